@@ -1,0 +1,122 @@
+#include "common/controls.h"
+
+#include "common/fonts.h"
+#include "common/units.h"
+
+namespace pf16::ui {
+
+QColor vbColor(quint32 bgr) {
+  return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
+}
+
+namespace {
+void place(QWidget* w, const QString& name, int x, int y, int wTw, int hTw) {
+  w->setObjectName(name);
+  w->move(pxPoint(x, y));
+  if (wTw >= 0 && hTw >= 0) w->resize(pxSize(wTw, hTw));
+}
+}  // namespace
+
+QLabel* label(QWidget* parent, const QString& name, const QString& caption, int x, int y,
+              int wTw, int hTw) {
+  auto* l = new QLabel(parent);
+  l->setTextFormat(Qt::PlainText);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  l->setText(caption);
+  l->setProperty("pf16AutoSize", wTw < 0);
+  place(l, name, x, y, wTw, hTw);
+  if (wTw < 0)
+    l->adjustSize();
+  else
+    l->setWordWrap(true);
+  return l;
+}
+
+void autoSize(QLabel* l) {
+  if (l->property("pf16AutoSize").toBool()) l->adjustSize();
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int x, int y,
+                    int wTw, int hTw) {
+  auto* b = new QPushButton(caption, parent);
+  b->setAutoDefault(false);
+  place(b, name, x, y, wTw, hTw);
+  return b;
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name, const QString& text, int x, int y,
+                   int wTw, int hTw) {
+  auto* t = new QLineEdit(text, parent);
+  place(t, name, x, y, wTw, hTw);
+  return t;
+}
+
+QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, int x, int y,
+                     int wTw, int hTw) {
+  auto* o = new QRadioButton(caption, parent);
+  place(o, name, x, y, wTw, hTw);
+  return o;
+}
+
+QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, int x, int y,
+                 int wTw, int hTw) {
+  auto* g = new QGroupBox(caption, parent);
+  place(g, name, x, y, wTw, hTw);
+  return g;
+}
+
+QComboBox* combo(QWidget* parent, const QString& name, int x, int y, int wTw, int hTw,
+                 const QStringList& items, bool editable) {
+  auto* c = new QComboBox(parent);
+  c->setEditable(editable);
+  if (editable) c->setInsertPolicy(QComboBox::NoInsert);
+  c->addItems(items);
+  if (editable) c->setEditText(QString());
+  place(c, name, x, y, wTw, hTw);
+  return c;
+}
+
+void setFont(QWidget* w, const QString& family, double points, bool bold) {
+  w->setFont(designFont(family, points, bold));
+  if (auto* l = qobject_cast<QLabel*>(w)) autoSize(l);
+}
+
+void setForeColor(QWidget* w, const QColor& c) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, c);
+  p.setColor(QPalette::Text, c);
+  p.setColor(QPalette::ButtonText, c);
+  w->setPalette(p);
+}
+
+void setBackColor(QWidget* w, const QColor& c) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, c);
+  p.setColor(QPalette::Base, c);
+  p.setColor(QPalette::Button, c);
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+void setOptionValue(QRadioButton* o, bool value) {
+  if (o->isChecked() == value) return;
+  if (value) {
+    o->setChecked(true);  // clears the others of its group
+    return;
+  }
+  const bool exclusive = o->autoExclusive();
+  o->setAutoExclusive(false);
+  o->setChecked(value);
+  o->setAutoExclusive(exclusive);
+}
+
+QString comboText(const QComboBox* c) { return c->currentText(); }
+
+void setComboText(QComboBox* c, const QString& text) {
+  if (c->isEditable())
+    c->setEditText(text);
+  else
+    c->setCurrentIndex(c->findText(text));
+}
+
+}  // namespace pf16::ui

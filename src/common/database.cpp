@@ -1,0 +1,214 @@
+#include "common/database.h"
+
+#include <sqlite3.h>
+
+#include <QAtomicInteger>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+#include <cmath>
+
+#include "common/appinfo.h"
+#include "common/types.h"
+
+namespace pf16::db {
+
+namespace {
+
+QString nextConnectionName() {
+  static QAtomicInteger<quint64> n = 0;
+  return QStringLiteral("pf16-%1").arg(++n);
+}
+
+// Sample standard deviation (divisor n - 1) by Welford's method. NULL and
+// empty values are skipped; fewer than two values give NULL.
+struct StdevState {
+  qint64 n;
+  double mean;
+  double m2;
+};
+
+void stdevStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_value* v = argv[0];
+  const int t = sqlite3_value_type(v);
+  if (t == SQLITE_NULL) return;
+  if (t == SQLITE_TEXT && sqlite3_value_bytes(v) == 0) return;
+  auto* s = static_cast<StdevState*>(sqlite3_aggregate_context(ctx, sizeof(StdevState)));
+  if (!s) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  const double x = sqlite3_value_double(v);
+  ++s->n;
+  const double d = x - s->mean;
+  s->mean += d / double(s->n);
+  s->m2 += d * (x - s->mean);
+}
+
+void stdevFinal(sqlite3_context* ctx) {
+  auto* s = static_cast<StdevState*>(sqlite3_aggregate_context(ctx, 0));
+  if (!s || s->n < 2) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  sqlite3_result_double(ctx, std::sqrt(s->m2 / double(s->n - 1)));
+}
+
+sqlite3* handleOf(QSqlDatabase& db) {
+  QVariant v = db.driver()->handle();
+  if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3**>(v.data());
+}
+
+}  // namespace
+
+QString databasePath() { return programFile(QStringLiteral("16pf.mdb")); }
+
+QString fileErrorMessage(const QString& path, const QString& detail) {
+  QString m = QStringLiteral("无法使用数据库文件 %1").arg(path);
+  if (!detail.isEmpty()) m += QStringLiteral("：") + detail;
+  return m;
+}
+
+void registerFunctions(QSqlDatabase& db) {
+  if (sqlite3* h = handleOf(db))
+    sqlite3_create_function_v2(h, "stdev", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               nullptr, stdevStep, stdevFinal, nullptr);
+}
+
+Connection::Connection(const QString& path) : name_(nextConnectionName()), path_(path) {
+  const QFileInfo fi(path);
+  if (!fi.exists()) {
+    error_ = fileErrorMessage(path, QStringLiteral("文件不存在"));
+    return;
+  }
+  if (!fi.isFile() || !fi.isReadable()) {
+    error_ = fileErrorMessage(path, QStringLiteral("文件无法读取"));
+    return;
+  }
+  db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+  // mode=rw: opening never creates the file.
+  QUrl url = QUrl::fromLocalFile(fi.absoluteFilePath());
+  url.setQuery(QStringLiteral("mode=rw"));
+  db_.setDatabaseName(url.toString(QUrl::FullyEncoded));
+  db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+  if (!db_.open()) {
+    error_ = fileErrorMessage(path, db_.lastError().text());
+    return;
+  }
+  QSqlQuery q(db_);
+  // The first statement reads the file header: a file that is not a
+  // database fails here.
+  if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+      !q.exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
+      !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+    error_ = fileErrorMessage(path, q.lastError().text());
+    return;
+  }
+  registerFunctions(db_);
+  ok_ = true;
+}
+
+Connection::~Connection() {
+  if (db_.isValid()) {
+    db_.close();
+    db_ = QSqlDatabase();
+  }
+  if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+}
+
+std::optional<QSqlQuery> Connection::exec(const QString& sql, const QVariantList& binds) {
+  if (!ok_) return std::nullopt;
+  QSqlQuery q(db_);
+  q.setForwardOnly(true);
+  if (!q.prepare(sql)) {
+    error_ = fileErrorMessage(path_, q.lastError().text());
+    return std::nullopt;
+  }
+  for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds.at(i));
+  if (!q.exec()) {
+    error_ = fileErrorMessage(path_, q.lastError().text());
+    return std::nullopt;
+  }
+  return q;
+}
+
+std::optional<QVariant> Connection::scalar(const QString& sql, const QVariantList& binds) {
+  auto q = exec(sql, binds);
+  if (!q) return std::nullopt;
+  if (!q->next()) return QVariant();
+  return q->value(0);
+}
+
+bool Connection::transaction(const std::function<bool()>& fn) {
+  if (!ok_) return false;
+  if (!db_.transaction()) {
+    error_ = fileErrorMessage(path_, db_.lastError().text());
+    return false;
+  }
+  if (!fn()) {
+    db_.rollback();
+    return false;
+  }
+  if (!db_.commit()) {
+    error_ = fileErrorMessage(path_, db_.lastError().text());
+    db_.rollback();
+    return false;
+  }
+  return true;
+}
+
+std::optional<qint64> countRecords(QString* error) {
+  Connection c;
+  auto v = c.scalar(QStringLiteral("SELECT count(*) AS [mz1] FROM 用户信息;"));
+  if (!v) {
+    if (error) *error = c.error();
+    return std::nullopt;
+  }
+  return v->toLongLong();
+}
+
+bool createDatabaseFile(const QString& path, const QStringList& sqlFiles, QString* error) {
+  auto fail = [&](const QString& m) {
+    if (error) *error = m;
+    return false;
+  };
+  if (QFileInfo::exists(path)) return fail(QStringLiteral("%1 exists").arg(path));
+  QString script;
+  for (const QString& f : sqlFiles) {
+    QFile file(f);
+    if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot read %1").arg(f));
+    script += QString::fromUtf8(file.readAll()) + QLatin1Char('\n');
+  }
+  const QString tmp = path + QStringLiteral(".part");
+  QFile::remove(tmp);
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(tmp).constData(), &h,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    const QString m = QString::fromUtf8(sqlite3_errmsg(h));
+    sqlite3_close(h);
+    return fail(m);
+  }
+  char* msg = nullptr;
+  const QByteArray all = ("BEGIN;\n" + script + "\nCOMMIT;").toUtf8();
+  int rc = sqlite3_exec(h, all.constData(), nullptr, nullptr, &msg);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(h, "PRAGMA journal_mode=WAL;", nullptr, nullptr, &msg);
+  const QString m = msg ? QString::fromUtf8(msg) : QString();
+  sqlite3_free(msg);
+  sqlite3_close(h);
+  if (rc != SQLITE_OK) {
+    QFile::remove(tmp);
+    return fail(m);
+  }
+  QFile::remove(tmp + QStringLiteral("-wal"));
+  QFile::remove(tmp + QStringLiteral("-shm"));
+  if (!QFile::rename(tmp, path)) {
+    QFile::remove(tmp);
+    return fail(QStringLiteral("cannot create %1").arg(path));
+  }
+  return true;
+}
+
+}  // namespace pf16::db

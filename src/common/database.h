@@ -1,0 +1,66 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+namespace pf16::db {
+
+// 16pf.mdb in the program's folder.
+QString databasePath();
+
+// One connection to a database file, as each window's data source and each
+// handler's queries open their own. The file must exist (the program never
+// creates it); every connection uses WAL, synchronous=FULL and a busy
+// timeout, and has the stdev aggregate registered. Closed when destroyed.
+class Connection {
+ public:
+  // Opens the file; on failure ok() is false and error() names the file.
+  explicit Connection(const QString& path = databasePath());
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  bool ok() const { return ok_; }
+  const QString& error() const { return error_; }
+  QSqlDatabase& sql() { return db_; }
+  const QString& path() const { return path_; }
+
+  // Runs a query with bound values; nullopt (and error()) on failure.
+  std::optional<QSqlQuery> exec(const QString& sql, const QVariantList& binds = {});
+  // The first column of the first row of a query, or nullopt on failure.
+  // An empty result or NULL gives an invalid QVariant.
+  std::optional<QVariant> scalar(const QString& sql, const QVariantList& binds = {});
+
+  // Runs fn inside one transaction: committed when fn returns true, rolled
+  // back otherwise or when the commit fails.
+  bool transaction(const std::function<bool()>& fn);
+
+ private:
+  QString name_;
+  QString path_;
+  QSqlDatabase db_;
+  bool ok_ = false;
+  QString error_;
+};
+
+// The message shown when the database file cannot be used.
+QString fileErrorMessage(const QString& path, const QString& detail);
+
+// CountRecords: "SELECT count(*) AS [mz1] FROM 用户信息;" on a connection of
+// its own. nullopt when the file cannot be opened or the query fails; the
+// reason goes to *error.
+std::optional<qint64> countRecords(QString* error = nullptr);
+
+// Registers the program's SQL functions (stdev) on a raw SQLite handle.
+void registerFunctions(QSqlDatabase& db);
+
+// Creates a new database file from SQL scripts (the build and tests use it).
+// Refuses to touch an existing file. Written to a temporary name first, so a
+// failure leaves no file behind.
+bool createDatabaseFile(const QString& path, const QStringList& sqlFiles, QString* error);
+
+}  // namespace pf16::db

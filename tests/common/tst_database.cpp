@@ -1,0 +1,184 @@
+// The database file: its tables and fields, connections, CountRecords, stdev.
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "common/database.h"
+#include "common/types.h"
+#include "testenv.h"
+
+using namespace pf16;
+
+namespace {
+// Appends n records whose fields hold "<field><row>" texts, with the given
+// standard score of A.
+void addRecords(db::Connection& c, int n, const QString& aStandard = "5") {
+  const QStringList fields = testRecordFields();
+  QStringList marks;
+  for (int i = 0; i < fields.size(); ++i) marks << "?";
+  const QString sql = QString("INSERT INTO 用户信息 (%1) VALUES (%2)")
+                          .arg(fields.join(", "), marks.join(", "));
+  for (int r = 0; r < n; ++r) {
+    QVariantList v;
+    for (const QString& f : fields) v << (f == "A标" ? aStandard : f + QString::number(r));
+    QVERIFY(c.exec(sql, v));
+  }
+}
+}  // namespace
+
+class TestDatabase : public QObject {
+  Q_OBJECT
+ private slots:
+  void schemaHasFieldsInDesignOrder() {
+    test::ProgramFolder folder;
+    db::Connection c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    const QSqlRecord rec = c.sql().record("用户信息");
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
+    QCOMPARE(names, testRecordFields());
+    QCOMPARE(names.size(), 53);
+    const QSqlRecord items = c.sql().record("个性因素");
+    QStringList itemNames;
+    for (int i = 0; i < items.count(); ++i) itemNames << items.fieldName(i);
+    QCOMPARE(itemNames, testItemFields());
+  }
+
+  void placeholderBankHas187Items() {
+    test::ProgramFolder folder;
+    db::Connection c;
+    QCOMPARE(c.scalar("SELECT count(*) FROM 个性因素")->toInt(), 187);
+    QCOMPARE(c.scalar("SELECT min(题号) || '-' || max(题号) FROM 个性因素")->toString(),
+             QString("1-187"));
+    // Items outside the key give nothing; the items of factor B one point at most.
+    QCOMPARE(c.scalar("SELECT group_concat(题型) FROM 个性因素 WHERE 题号 IN (1, 2, 187)")
+                 ->toString(),
+             QString("6,6,6"));
+    QCOMPARE(c.scalar("SELECT count(*) FROM 个性因素 WHERE 题号 IN (28, 53, 54, 77, 78, 102, "
+                      "103, 127, 128, 152, 153, 177, 178) AND 题型 IN (3, 4, 5)")
+                 ->toInt(),
+             13);
+    QCOMPARE(c.scalar("SELECT count(*) FROM 个性因素 WHERE 题目 LIKE '%占位%'")->toInt(), 187);
+  }
+
+  void countRecords_data() {
+    QTest::addColumn<int>("rows");
+    QTest::newRow("empty") << 0;
+    QTest::newRow("41") << 41;
+  }
+  void countRecords() {
+    QFETCH(int, rows);
+    test::ProgramFolder folder;
+    {
+      db::Connection c;
+      addRecords(c, rows);
+    }
+    QString error;
+    const auto n = db::countRecords(&error);
+    QVERIFY2(n.has_value(), qPrintable(error));
+    QCOMPARE(*n, qint64(rows));
+  }
+
+  void missingOrBrokenFileIsReportedAndNotCreated() {
+    test::ProgramFolder folder(false);
+    QString error;
+    QVERIFY(!db::countRecords(&error));
+    QVERIFY(error.contains(folder.databasePath()));
+    QVERIFY(!QFile::exists(folder.databasePath()));  // opening never creates it
+
+    QFile f(folder.databasePath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("this is not a database file at all, just some text....");
+    f.close();
+    error.clear();
+    QVERIFY(!db::countRecords(&error));
+    QVERIFY(error.contains(folder.databasePath()));
+  }
+
+  void textsReadBackAsWrittenAndScoresAggregate() {
+    test::ProgramFolder folder;
+    db::Connection c;
+    const QStringList fields = testRecordFields();
+    QStringList marks;
+    QVariantList v;
+    for (const QString& f : fields) {
+      marks << "?";
+      v << (f == "A原" ? QString("07") : f == "A标" ? QString("3") : QString(" x "));
+    }
+    QVERIFY(c.exec(QString("INSERT INTO 用户信息 (%1) VALUES (%2)")
+                       .arg(fields.join(", "), marks.join(", ")),
+                   v));
+    v[fields.indexOf("A标")] = "7";
+    QVERIFY(c.exec(QString("INSERT INTO 用户信息 (%1) VALUES (%2)")
+                       .arg(fields.join(", "), marks.join(", ")),
+                   v));
+    QCOMPARE(c.scalar("SELECT A原 FROM 用户信息")->toString(), QString("07"));
+    QCOMPARE(c.scalar("SELECT 姓名 FROM 用户信息")->toString(), QString(" x "));
+    QCOMPARE(c.scalar("SELECT AVG(A标) AS [a1] FROM 用户信息;")->toDouble(), 5.0);
+    // Column names match without regard to case; stdev has divisor n - 1.
+    QCOMPARE(c.scalar("SELECT stdev(a标) AS [as1] FROM 用户信息;")->toDouble(),
+             std::sqrt(8.0));
+  }
+
+  void stdevNeedsTwoValues_data() {
+    QTest::addColumn<QString>("values");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("none") << "" << QVariant();
+    QTest::newRow("one") << "5" << QVariant();
+    QTest::newRow("1,2") << "1,2" << QVariant(std::sqrt(0.5));
+    QTest::newRow("all 5") << "5,5,5" << QVariant(0.0);
+    QTest::newRow("null skipped") << "3,NULL,7" << QVariant(std::sqrt(8.0));
+  }
+  void stdevNeedsTwoValues() {
+    QFETCH(QString, values);
+    QFETCH(QVariant, expected);
+    test::ProgramFolder folder;
+    db::Connection c;
+    QVERIFY(c.exec("CREATE TEMP TABLE t (v)"));
+    for (const QString& s : values.split(',', Qt::SkipEmptyParts))
+      QVERIFY(c.exec("INSERT INTO t VALUES (" + (s == "NULL" ? s : "'" + s + "'") + ")"));
+    const QVariant got = *c.scalar("SELECT stdev(v) FROM t");
+    QCOMPARE(got.isNull(), expected.isNull());
+    if (!expected.isNull()) QVERIFY(qAbs(got.toDouble() - expected.toDouble()) < 1e-12);
+  }
+
+  void connectionsCoexistWithWal() {
+    test::ProgramFolder folder;
+    db::Connection a, b;
+    QVERIFY(a.ok() && b.ok());
+    QCOMPARE(a.scalar("PRAGMA journal_mode")->toString(), QString("wal"));
+    QCOMPARE(a.scalar("PRAGMA synchronous")->toInt(), 2);  // FULL
+    auto q = b.exec("SELECT * FROM 个性因素");  // a reader holds the file open
+    QVERIFY(q && q->next());
+    // A writer is not blocked by an open reader.
+    QVERIFY(a.transaction([&] { return bool(a.exec("UPDATE 个性因素 SET 答案='A' WHERE 题号=1")); }));
+    q->finish();
+    QCOMPARE(b.scalar("SELECT 答案 FROM 个性因素 WHERE 题号=1")->toString(), QString("A"));
+  }
+
+  void failedTransactionLeavesNothing() {
+    test::ProgramFolder folder;
+    db::Connection c;
+    const bool ok = c.transaction([&] {
+      c.exec("UPDATE 个性因素 SET 答案='B' WHERE 题号=2");
+      return bool(c.exec("INSERT INTO no_such_table VALUES (1)"));
+    });
+    QVERIFY(!ok);
+    QVERIFY(!c.error().isEmpty());
+    QCOMPARE(c.scalar("SELECT 答案 FROM 个性因素 WHERE 题号=2")->toString(), QString(""));
+  }
+
+  void buildWritesDatabaseAndNeverOverwrites() {
+    const QString built = test::binDir() + "/16pf.mdb";
+    QVERIFY(QFile::exists(built));
+    test::ProgramFolder folder;
+    QString error;
+    QVERIFY(!db::createDatabaseFile(folder.databasePath(), {test::dataDir() + "/schema.sql"},
+                                    &error));
+    db::Connection c;
+    QCOMPARE(c.scalar("SELECT count(*) FROM 个性因素")->toInt(), 187);
+  }
+};
+
+PF16_TEST_MAIN(TestDatabase)
+#include "tst_database.moc"
