@@ -120,7 +120,7 @@ void Form::showWindow() {
     }
   }
   show();
-  raise();
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
   activateWindow();
 }
 

@@ -92,7 +92,12 @@ void type(QObject* root, const QString& name, const QString& text) {
   QWidget* w = ctl<QWidget>(root, name);
   if (auto* combo = qobject_cast<QComboBox*>(w)) w = combo->lineEdit();
   if (!w) return;
-  QTest::keyClicks(w, text);
+  for (const QChar ch : text) {
+    if (ch.unicode() < 0x7f && ch.isPrint())
+      QTest::keyClick(w, char(ch.unicode()));
+    else  // keys beyond ASCII carry their text only, as an input method sends them
+      QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  }
 }
 
 void settle(int ms) {

@@ -1,0 +1,51 @@
+#include "assessment/formzyl21.h"
+
+#include "common/controls.h"
+
+namespace pf16 {
+
+FormZyl21::FormZyl21() : Form(QStringLiteral("formzyl21")) {
+  setCaption(QStringLiteral("16PF人格测验"));
+  setFrame(Border::FixedSingle, false, false);
+  setClientSizeTwips(4320, 2880);
+  setCentredOnScreen(true);
+
+  QGroupBox* f = ui::frame(this, QStringLiteral("Frame1"), QStringLiteral("请选择测试模式"), 480,
+                           240, 3360, 1620);
+  option1_ = ui::option(f, QStringLiteral("Option1"), QStringLiteral("手工计分汇总法"), 600, 420,
+                        2175, 375);
+  option2_ = ui::option(f, QStringLiteral("Option2"), QStringLiteral("电脑计分分析法"), 600, 960,
+                        2175, 375);
+  command1_ = ui::button(this, QStringLiteral("Command1"), QStringLiteral("确 定"), 720, 2160,
+                         1095, 375);
+  QPushButton* command2 = ui::button(this, QStringLiteral("Command2"), QStringLiteral("退 出"),
+                                     2520, 2160, 1095, 375);
+
+  // "确 定" is enabled exactly while a mode is chosen.
+  connect(option1_, &QRadioButton::toggled, this, &FormZyl21::updateOk);
+  connect(option2_, &QRadioButton::toggled, this, &FormZyl21::updateOk);
+  connect(command1_, &QPushButton::clicked, this, &FormZyl21::onOk);
+  connect(command2, &QPushButton::clicked, this, &FormZyl21::onExit);
+}
+
+void FormZyl21::load() {
+  command1_->setEnabled(false);
+  ui::setOptionValue(option1_, false);
+  ui::setOptionValue(option2_, false);
+}
+
+void FormZyl21::updateOk() { command1_->setEnabled(option1_->isChecked() || option2_->isChecked()); }
+
+void FormZyl21::onOk() {
+  if (option1_->isChecked()) {
+    // Manual scoring: the raw-score entry window is shown here, modally.
+  } else {
+    // Computer scoring: the questionnaire window is shown here, modally.
+  }
+  // Whatever way the shown window returned, the mode choice goes.
+  hide();
+}
+
+void FormZyl21::onExit() { Forms::unload(this); }
+
+}  // namespace pf16
