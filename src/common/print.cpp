@@ -1,0 +1,108 @@
+#include "common/print.h"
+
+#include <cups/cups.h>
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "common/form.h"
+#include "common/msgbox.h"
+#include "common/units.h"
+
+namespace pf16::print {
+
+namespace {
+
+int& lastJob() {
+  static int id = 0;
+  return id;
+}
+
+bool fail(const QString& reason) {
+  msgbox::show(failureMessage(reason), msgbox::Icon::Critical, msgbox::Buttons::Ok,
+               kFailureTitle);
+  return false;
+}
+
+}  // namespace
+
+QString failureMessage(const QString& reason) {
+  return QStringLiteral("打印失败：%1，没有打印任何内容。").arg(reason);
+}
+
+void renderForm(Form* form, QPainter& painter, double scale) {
+  painter.save();
+  painter.scale(scale, scale);
+  // QWidget::render lays out a window that was never shown and paints the
+  // children that are not hidden themselves; the window's paintEvent gives
+  // the background, the design lines and the drawing under them.
+  form->render(&painter, QPoint(), QRegion(QRect(QPoint(), form->size())),
+               QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  painter.restore();
+}
+
+bool renderToPdf(Form* form, const QString& path, const QPageLayout& layout, QString* error) {
+  auto failed = [&](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  QPrinter pdf(QPrinter::HighResolution);
+  pdf.setOutputFormat(QPrinter::PdfFormat);
+  pdf.setOutputFileName(path);
+  pdf.setDocName(form->windowTitle());
+  pdf.setFullPage(false);
+  if (!pdf.setPageLayout(layout)) return failed(QStringLiteral("页面设置无效"));
+
+  QPainter painter;
+  if (!painter.begin(&pdf)) return failed(QStringLiteral("无法写入打印页面"));
+  // One logical pixel is 15 twips: the window at its true size.
+  const double dpi = pdf.resolution();
+  const double trueScale = dpi * kTwipsPerPixel / kTwipsPerInch;
+  const QRect area = pdf.pageLayout().paintRectPixels(int(dpi));
+  const double w = form->width() * trueScale;
+  const double h = form->height() * trueScale;
+  double fit = 1.0;
+  if (w > 0 && h > 0) fit = std::min({1.0, area.width() / w, area.height() / h});
+  renderForm(form, painter, trueScale * fit);
+  if (!painter.end() || pdf.printerState() == QPrinter::Error || !QFileInfo::exists(path))
+    return failed(QStringLiteral("无法写入打印页面"));
+  return true;
+}
+
+bool printForm(Form* form) {
+  const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+  if (printer.isNull() || printer.printerName().isEmpty())
+    return fail(QStringLiteral("没有可用的打印机"));
+
+  // The page as the default printer takes it: its paper and printable area.
+  QPageLayout layout;
+  {
+    QPrinter native(printer, QPrinter::HighResolution);
+    layout = native.pageLayout();
+  }
+  QTemporaryDir dir;
+  if (!dir.isValid()) return fail(QStringLiteral("无法生成打印页面"));
+  const QString file = dir.filePath(QStringLiteral("page.pdf"));
+  QString why;
+  if (!renderToPdf(form, file, layout, &why)) return fail(why);
+
+  const QByteArray name = printer.printerName().toUtf8();
+  const QByteArray title = form->windowTitle().toUtf8();
+  const int job = cupsPrintFile(name.constData(), QFile::encodeName(file).constData(),
+                                title.constData(), 0, nullptr);
+  if (job <= 0) {
+    const QString detail = QString::fromUtf8(cupsLastErrorString());
+    return fail(detail.isEmpty() ? QStringLiteral("打印机拒绝了打印任务")
+                                 : QStringLiteral("打印机报告错误：%1").arg(detail));
+  }
+  lastJob() = job;
+  return true;
+}
+
+int lastJobId() { return lastJob(); }
+
+}  // namespace pf16::print
