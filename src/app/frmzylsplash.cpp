@@ -1,0 +1,61 @@
+#include "app/frmzylsplash.h"
+
+#include <QPainter>
+#include <QProgressBar>
+#include <QTimer>
+
+#include "app/artwork.h"
+#include "app/formzylmain.h"
+#include "common/units.h"
+
+namespace pf16::app {
+
+namespace {
+constexpr int kClientW = 5655, kClientH = 3390;
+constexpr int kProgressMax = 200, kProgressStep = 2;
+}  // namespace
+
+FrmZylSplash::FrmZylSplash() : Form(QStringLiteral("frmzylsplash")) {
+  setCaption(QStringLiteral("                       进   度"));
+  setFrame(Border::None, false, false, false);
+  // A splash window: no frame, not in the task bar.
+  setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::SplashScreen);
+  setClientSizeTwips(kClientW, kClientH);
+  setCentredOnScreen(true);
+  picture_ = splashPicture(pxSize(kClientW, kClientH));
+
+  timer_ = new QTimer(this);
+  timer_->setObjectName(QStringLiteral("Timer1"));
+  timer_->setInterval(10);
+  connect(timer_, &QTimer::timeout, this, &FrmZylSplash::tick);
+
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("ProgressBar1"));
+  progress_->setGeometry(pxRect(960, 1920, 3945, 255));
+  progress_->setRange(0, kProgressMax);
+  progress_->setValue(0);
+  progress_->setVisible(false);
+}
+
+void FrmZylSplash::load() {
+  Forms::get<FormZylMain>();
+  timer_->start();
+}
+
+void FrmZylSplash::tick() {
+  if (progress_->value() >= kProgressMax) {
+    Forms::showModeless(Forms::get<FormZylMain>());
+    timer_->stop();
+    Forms::unload(this);
+    return;
+  }
+  progress_->setValue(progress_->value() + kProgressStep);
+}
+
+void FrmZylSplash::paintEvent(QPaintEvent* event) {
+  Form::paintEvent(event);
+  QPainter p(this);
+  p.drawPixmap(0, 0, picture_);
+}
+
+}  // namespace pf16::app
