@@ -15,6 +15,7 @@
 #include "app/clicklabel.h"
 #include "app/helpfile.h"
 #include "app/movingtext.h"
+#include "assessment/formzyl1.h"
 #include "common/appinfo.h"
 #include "common/controls.h"
 #include "common/units.h"
@@ -263,7 +264,7 @@ void FormZylMain::load() {
 
 void FormZylMain::unloadHandler() { closeBackgroundMusic(); }
 
-void FormZylMain::startTest() {}
+void FormZylMain::startTest() { showWindow<FormZYl1>(); }
 
 void FormZylMain::onCommand(const QString& name, std::function<void()> fn) {
   if (auto* b = findChild<QAbstractButton*>(name))

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "app/formzylmain.h"
 #include "app/helpfile.h"
 #include "app/movingtext.h"
+#include "assessment/formzyl1.h"
 #include "common/units.h"
 #include "testenv.h"
 
@@ -279,6 +281,44 @@ class TestMainWindow : public QObject {
     const int textWidth = marquee->fontMetrics().horizontalAdvance(marquee->text());
     for (int i = 0; i < marquee->width() + textWidth + 2; ++i) marquee->step();
     QVERIFY(marquee->textOffset() > -textWidth);  // came round again
+  }
+
+  // StartTest from its three commands shows the instructions modeless; a
+  // window still loaded comes forward as it was left, without its load.
+  void startTest_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("before");  // "", "hidden" or "shown"
+    for (const char* c : {"Command2", "Command18", "mnutest"})
+      for (const char* b : {"", "hidden", "shown"})
+        QTest::addRow("%s %s", c, *b ? b : "not loaded") << QString(c) << QString(b);
+  }
+  void startTest() {
+    QFETCH(QString, command);
+    QFETCH(QString, before);
+    test::ProgramFolder folder;
+    FormZylMain* m = Forms::get<FormZylMain>();
+    Forms::showModeless(m);
+    if (!before.isEmpty()) {
+      FormZYl1* f = Forms::get<FormZYl1>();
+      Forms::showModeless(f);
+      test::click(f, "Option1");  // "我知道了" enables "确  定"
+      if (before == "hidden") f->hide();
+    }
+    if (auto* a = m->findChild<QAction*>(command))
+      a->trigger();
+    else
+      test::click(m, command);
+    // Returned at once: modeless, nothing waits for it.
+    QCOMPARE(Forms::modalDepth(), 0);
+    FormZYl1* f = Forms::peek<FormZYl1>();
+    QVERIFY(f && f->isVisible());
+    QVERIFY(!f->isModal());
+    QVERIFY(!f->parentWidget());
+    QCOMPARE(f->windowTitle(), QString("卡特尔性格特质测试须知  "));
+    const bool kept = !before.isEmpty();
+    QCOMPARE(f->control<QRadioButton>("Option1")->isChecked(), kept);
+    QCOMPARE(f->control<QPushButton>("Command1")->isEnabled(), kept);
+    QVERIFY(m->isVisible() && m->isEnabled());
   }
 
   // "退  出" and "退    出" end the program; no other window's unload
