@@ -47,6 +47,14 @@ void drawProfile(QPainter& p, const QRectF& area, const QColor& grid, const QCol
   }
 }
 
+// Fills r with a gradient from its top-left corner towards `to`.
+void fillGround(QPainter& p, const QRectF& r, QPointF to,
+                std::initializer_list<std::pair<double, QColor>> stops) {
+  QLinearGradient ground(r.topLeft(), to);
+  for (const auto& [at, color] : stops) ground.setColorAt(at, color);
+  p.fillRect(r, ground);
+}
+
 }  // namespace
 
 QPixmap splashPicture(QSize size) {
@@ -54,31 +62,33 @@ QPixmap splashPicture(QSize size) {
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r(QPointF(0, 0), QSizeF(size));
-  QLinearGradient ground(r.topLeft(), r.bottomLeft());
-  ground.setColorAt(0.0, QColor(10, 40, 130));
-  ground.setColorAt(0.55, QColor(25, 85, 190));
-  ground.setColorAt(1.0, QColor(8, 30, 105));
-  p.fillRect(r, ground);
+  fillGround(p, r, r.bottomLeft(),
+             {{0.0, QColor(10, 40, 130)}, {0.55, QColor(25, 85, 190)}, {1.0, QColor(8, 30, 105)}});
 
   // A faint profile across the right half.
   const QRectF chart(r.width() * 0.62, r.height() * 0.10, r.width() * 0.33, r.height() * 0.80);
   drawProfile(p, chart, QColor(120, 160, 230, 110), QColor(255, 210, 90, 170), false);
 
-  p.setPen(QColor(255, 255, 255));
-  p.setFont(designFont(QStringLiteral("黑体"), 30, true));
-  p.drawText(QRectF(r.width() * 0.07, r.height() * 0.16, r.width() * 0.9, r.height() * 0.22),
-             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("16PF"));
-  p.setFont(designFont(QStringLiteral("楷体_GB2312"), 22, true));
-  p.drawText(QRectF(r.width() * 0.07, r.height() * 0.38, r.width() * 0.9, r.height() * 0.18),
-             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("性格特质测试"));
-  p.setPen(QColor(255, 210, 90));
-  p.setFont(designFont(QStringLiteral("宋体"), 12, true));
-  p.drawText(QRectF(r.width() * 0.07, r.height() * 0.58, r.width() * 0.9, r.height() * 0.10),
-             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("VER 3.3"));
-  p.setPen(QColor(190, 210, 245));
-  p.setFont(designFont(QStringLiteral("宋体"), 9));
-  p.drawText(QRectF(r.width() * 0.07, r.height() * 0.80, r.width() * 0.9, r.height() * 0.10),
-             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("卡特尔十六种人格因素问卷"));
+  struct Line {
+    double top, height;
+    const char* family;
+    double points;
+    bool bold;
+    QColor color;
+    const char* text;
+  };
+  const Line lines[] = {
+      {0.16, 0.22, "黑体", 30, true, QColor(255, 255, 255), "16PF"},
+      {0.38, 0.18, "楷体_GB2312", 22, true, QColor(255, 255, 255), "性格特质测试"},
+      {0.58, 0.10, "宋体", 12, true, QColor(255, 210, 90), "VER 3.3"},
+      {0.80, 0.10, "宋体", 9, false, QColor(190, 210, 245), "卡特尔十六种人格因素问卷"},
+  };
+  for (const Line& l : lines) {
+    p.setPen(l.color);
+    p.setFont(designFont(QString::fromUtf8(l.family), l.points, l.bold));
+    p.drawText(QRectF(r.width() * 0.07, r.height() * l.top, r.width() * 0.9, r.height() * l.height),
+               Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(l.text));
+  }
   return pm;
 }
 
@@ -87,10 +97,7 @@ QPixmap profilePicture(QSize size) {
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r(QPointF(0, 0), QSizeF(size));
-  QLinearGradient ground(r.topLeft(), r.bottomRight());
-  ground.setColorAt(0.0, QColor(255, 255, 245));
-  ground.setColorAt(1.0, QColor(225, 240, 255));
-  p.fillRect(r, ground);
+  fillGround(p, r, r.bottomRight(), {{0.0, QColor(255, 255, 245)}, {1.0, QColor(225, 240, 255)}});
   p.setPen(QPen(QColor(90, 120, 170), 1));
   p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
 
