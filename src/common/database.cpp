@@ -111,6 +111,8 @@ Connection::Connection(const QString& path) : name_(nextConnectionName()), path_
   ok_ = true;
 }
 
+sqlite3* Connection::handle() { return db_.isOpen() ? handleOf(db_) : nullptr; }
+
 Connection::~Connection() {
   if (db_.isValid()) {
     db_.close();

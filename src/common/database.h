@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+struct sqlite3;
+
 namespace pf16::db {
 
 // 16pf.mdb in the program's folder.
@@ -28,6 +30,9 @@ class Connection {
   const QString& error() const { return error_; }
   QSqlDatabase& sql() { return db_; }
   const QString& path() const { return path_; }
+  // The SQLite handle under the connection (for the engine's own APIs, such
+  // as the online backup); nullptr when it did not open.
+  sqlite3* handle();
 
   // Runs a query with bound values; nullopt (and error()) on failure.
   std::optional<QSqlQuery> exec(const QString& sql, const QVariantList& binds = {});

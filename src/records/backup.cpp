@@ -1,0 +1,301 @@
+#include "records/backup.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTemporaryFile>
+#include <cstdio>
+
+#include "common/appinfo.h"
+#include "common/database.h"
+#include "common/types.h"
+
+namespace pf16::backup {
+
+namespace {
+
+// A lock held by another process is waited for this many times 100 ms.
+constexpr int kBusyRetries = 50;
+
+QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString engineMessage(sqlite3* h, int rc) {
+  if (h && sqlite3_errcode(h) != SQLITE_OK) return QString::fromUtf8(sqlite3_errmsg(h));
+  return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+bool fail(QString* error, const QString& message) {
+  if (error) *error = message;
+  return false;
+}
+
+bool sameFile(const QFileInfo& a, const QString& b) {
+  const QFileInfo fb(b);
+  if (QDir::cleanPath(a.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath())) return true;
+  return a.exists() && fb.exists() && a.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+void removeWithSideFiles(const QString& path) {
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    QFile::remove(path + QLatin1String(suffix));
+}
+
+int exec(sqlite3* h, const char* sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr); }
+
+// The first column of every row of a query, with an optional bound text.
+int texts(sqlite3* h, const char* sql, const QString& bind, QStringList* out) {
+  out->clear();
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  if (!bind.isNull()) {
+    const QByteArray b = bind.toUtf8();
+    sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+  }
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    out->append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Copies the whole of database `from` into `to` in one step of the online
+// backup: `to` ends as a copy of one consistent state of `from`, or, on
+// failure, is left as it was (its transaction is rolled back).
+int copyAll(sqlite3* from, sqlite3* to, QString* error) {
+  sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+  if (!b) {
+    *error = engineMessage(to, sqlite3_errcode(to));
+    return sqlite3_errcode(to);
+  }
+  int rc = SQLITE_OK;
+  for (int tries = 0;; ++tries) {
+    rc = sqlite3_backup_step(b, -1);
+    if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && tries < kBusyRetries) {
+      sqlite3_sleep(100);
+      continue;
+    }
+    break;
+  }
+  const int finished = sqlite3_backup_finish(b);
+  if (rc == SQLITE_DONE) rc = finished;
+  if (rc != SQLITE_OK) *error = engineMessage(to, rc);
+  return rc;
+}
+
+// Copies the open database `live` into the file `target`: written under a
+// temporary name in the target's folder and renamed into place when whole.
+// With `replace` off an existing target is never touched.
+bool copyToFile(db::Connection& live, const QString& target, bool replace, QString* error) {
+  const QFileInfo t(target);
+  if (sameFile(t, live.path()))
+    return fail(error, QStringLiteral("不能备份到正在使用的数据库文件本身"));
+  if (t.isDir()) return fail(error, QStringLiteral("%1 是一个文件夹").arg(native(target)));
+  const QString dir = t.absolutePath();
+  if (!QFileInfo(dir).isDir())
+    return fail(error, QStringLiteral("文件夹 %1 不存在").arg(native(dir)));
+
+  QTemporaryFile tmp(QDir(dir).filePath(QStringLiteral(".16pf-XXXXXX.part")));
+  tmp.setAutoRemove(false);
+  if (!tmp.open()) return fail(error, QStringLiteral("无法在文件夹 %1 中写入文件").arg(native(dir)));
+  const QString part = tmp.fileName();
+  tmp.close();
+  bool placed = false;
+  const auto cleanup = qScopeGuard([&] {
+    if (!placed) removeWithSideFiles(part);
+  });
+
+  sqlite3* dest = nullptr;
+  int rc = sqlite3_open_v2(encoded(part).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr);
+  QString detail;
+  if (rc == SQLITE_OK) rc = exec(dest, "PRAGMA synchronous=FULL");
+  if (rc == SQLITE_OK) {
+    rc = copyAll(live.handle(), dest, &detail);
+  } else {
+    detail = engineMessage(dest, rc);
+  }
+  // The copy carries the database's WAL mode; a backup is a single file
+  // that needs no side files.
+  if (rc == SQLITE_OK && (rc = exec(dest, "PRAGMA journal_mode=DELETE")) != SQLITE_OK)
+    detail = engineMessage(dest, rc);
+  const int closed = sqlite3_close_v2(dest);
+  if (rc == SQLITE_OK && closed != SQLITE_OK) {
+    rc = closed;
+    detail = QString::fromUtf8(sqlite3_errstr(closed));
+  }
+  if (rc != SQLITE_OK)
+    return fail(error, QStringLiteral("无法写入备份文件 %1：%2").arg(native(target), detail));
+
+  const bool existed = t.exists();
+  const bool renamed = replace ? std::rename(encoded(part).constData(),
+                                             encoded(t.absoluteFilePath()).constData()) == 0
+                               : QFile::rename(part, t.absoluteFilePath());
+  if (!renamed) return fail(error, QStringLiteral("无法写入备份文件 %1").arg(native(target)));
+  placed = true;
+  // Side files of a database that was replaced belong to the old content.
+  if (existed)
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+      QFile::remove(t.absoluteFilePath() + QLatin1String(suffix));
+  return true;
+}
+
+// A chosen backup file, opened read-only and held in one read transaction
+// from the check to the copy, so that what is copied is what was checked.
+class BackupFile {
+ public:
+  BackupFile() = default;
+  BackupFile(const BackupFile&) = delete;
+  BackupFile& operator=(const BackupFile&) = delete;
+  ~BackupFile() {
+    if (!h_) return;
+    exec(h_, "ROLLBACK");
+    sqlite3_close_v2(h_);
+    // A read-only look at a WAL file leaves an empty -wal and its -shm
+    // behind; those that were not there before go again.
+    const QString wal = path_ + QStringLiteral("-wal");
+    if (!hadWal_ && QFileInfo(wal).size() == 0 && QFile::remove(wal) && !hadShm_)
+      QFile::remove(path_ + QStringLiteral("-shm"));
+  }
+  // Opens and checks the file: an empty text, or why it is not a backup.
+  QString open(const QString& path);
+  sqlite3* handle() const { return h_; }
+  int pageSize() {
+    QStringList r;
+    return texts(h_, "PRAGMA page_size", QString(), &r) == SQLITE_OK && !r.isEmpty()
+               ? r.constFirst().toInt()
+               : 0;
+  }
+
+ private:
+  QString checkTable(const QString& table, const QStringList& fields);
+  sqlite3* h_ = nullptr;
+  QString path_;
+  bool hadWal_ = false;
+  bool hadShm_ = false;
+};
+
+QString BackupFile::open(const QString& path) {
+  const QFileInfo fi(path);
+  if (!fi.exists()) return QStringLiteral("文件不存在");
+  if (!fi.isFile()) return QStringLiteral("这不是一个文件");
+  if (!fi.isReadable()) return QStringLiteral("文件无法读取");
+  if (sameFile(fi, db::databasePath())) return QStringLiteral("这是正在使用的数据库文件本身");
+  path_ = fi.absoluteFilePath();
+  hadWal_ = QFileInfo::exists(path_ + QStringLiteral("-wal"));
+  hadShm_ = QFileInfo::exists(path_ + QStringLiteral("-shm"));
+  int rc = sqlite3_open_v2(encoded(path_).constData(), &h_, SQLITE_OPEN_READONLY, nullptr);
+  if (rc != SQLITE_OK) return QStringLiteral("文件无法打开：") + engineMessage(h_, rc);
+  QStringList rows;
+  rc = exec(h_, "BEGIN");
+  // The first read looks at the file header: a file of another kind fails here.
+  if (rc == SQLITE_OK) rc = texts(h_, "SELECT name FROM sqlite_master", QString(), &rows);
+  if (rc == SQLITE_NOTADB) return QStringLiteral("这不是数据库文件");
+  if (rc == SQLITE_CORRUPT) return QStringLiteral("文件已损坏");
+  if (rc != SQLITE_OK) return QStringLiteral("文件无法读取：") + engineMessage(h_, rc);
+  rc = texts(h_, "PRAGMA integrity_check", QString(), &rows);
+  if (rc != SQLITE_OK || rows != QStringList{QStringLiteral("ok")})
+    return QStringLiteral("文件已损坏");
+  QString why = checkTable(kItemTable, testItemFields());
+  if (why.isEmpty()) why = checkTable(kRecordTable, testRecordFields());
+  return why;
+}
+
+QString BackupFile::checkTable(const QString& table, const QStringList& fields) {
+  QStringList rows;
+  int rc = texts(h_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1", table,
+                 &rows);
+  if (rc == SQLITE_OK && rows.isEmpty()) return QStringLiteral("缺少数据表 %1").arg(table);
+  if (rc == SQLITE_OK) rc = texts(h_, "SELECT name FROM pragma_table_info(?1)", table, &rows);
+  if (rc != SQLITE_OK) return QStringLiteral("文件无法读取：") + engineMessage(h_, rc);
+  QSet<QString> present;
+  for (const QString& r : std::as_const(rows)) present.insert(r.toLower());
+  QStringList missing;
+  for (const QString& f : fields)
+    if (!present.contains(f.toLower())) missing << f;
+  if (!missing.isEmpty())
+    return QStringLiteral("数据表 %1 缺少字段 %2").arg(table, missing.join(QStringLiteral("、")));
+  return {};
+}
+
+// A name in the backup folder that no file has yet.
+QString freeBackupName() {
+  const QString base = QDir(folder()).filePath(proposedName(QDateTime::currentDateTime()));
+  if (!QFileInfo::exists(base)) return base;
+  const QString stem = base.chopped(4);  // without ".mdb"
+  for (int n = 2;; ++n) {
+    const QString p = QStringLiteral("%1-%2.mdb").arg(stem).arg(n);
+    if (!QFileInfo::exists(p)) return p;
+  }
+}
+
+}  // namespace
+
+QString folder() { return programFile(QStringLiteral("backup")); }
+
+bool makeFolder() { return QDir().mkpath(folder()) && QFileInfo(folder()).isDir(); }
+
+QString proposedName(const QDateTime& when) {
+  return QStringLiteral("16pf-%1.mdb").arg(when.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+}
+
+bool backupDatabase(const QString& target, QString* error) {
+  db::Connection live;
+  if (!live.ok()) return fail(error, live.error());
+  return copyToFile(live, target, true, error);
+}
+
+QString checkBackupFile(const QString& path) {
+  BackupFile file;
+  return file.open(path);
+}
+
+RestoreResult restoreDatabase(const QString& path) {
+  RestoreResult r;
+  BackupFile source;
+  r.detail = source.open(path);
+  if (!r.detail.isEmpty()) {
+    r.status = RestoreResult::Status::Refused;
+    return r;
+  }
+  db::Connection live;
+  if (!live.ok()) {
+    r.detail = live.error();
+    return r;
+  }
+  // Pages are copied as they are; a database in WAL mode cannot change its
+  // page size.
+  const auto livePage = live.scalar(QStringLiteral("PRAGMA page_size"));
+  if (!livePage) {
+    r.detail = live.error();
+    return r;
+  }
+  if (source.pageSize() != livePage->toInt()) {
+    r.detail = QStringLiteral("备份文件的页大小（%1）与数据库文件的（%2）不同")
+                   .arg(source.pageSize())
+                   .arg(livePage->toInt());
+    return r;
+  }
+  if (!makeFolder()) {
+    r.detail = QStringLiteral("无法建立备份文件夹 %1").arg(native(folder()));
+    return r;
+  }
+  const QString safety = freeBackupName();
+  QString error;
+  if (!copyToFile(live, safety, false, &error)) {
+    r.detail = QStringLiteral("当前数据无法先行备份。") + error;
+    return r;
+  }
+  r.safetyCopy = safety;
+  if (copyAll(source.handle(), live.handle(), &error) != SQLITE_OK) {
+    r.detail = db::fileErrorMessage(live.path(), error);
+    return r;
+  }
+  r.status = RestoreResult::Status::Restored;
+  return r;
+}
+
+}  // namespace pf16::backup
