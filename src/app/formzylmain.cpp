@@ -19,6 +19,7 @@
 #include "common/appinfo.h"
 #include "common/controls.h"
 #include "common/units.h"
+#include "records/formzyl15.h"
 
 namespace pf16::app {
 
@@ -286,7 +287,10 @@ void FormZylMain::connectTestCommands() {
 
 // Record browser (Command3, Command4, Command19, mnufind, mnuprint), classified
 // query (mnuseek), backup window (backup, restore).
-void FormZylMain::connectRecordCommands() {}
+void FormZylMain::connectRecordCommands() {
+  for (const char* name : {"backup", "restore"})
+    onCommand(QString::fromUtf8(name), [] { showWindow<FormZyl15>(); });
+}
 
 // Statistics of all records, men and women, each after its sample-size check
 // (exampl, adverg, sd).

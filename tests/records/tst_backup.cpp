@@ -3,6 +3,7 @@
 // safety copy taken before a restore.
 #include <sqlite3.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "app/formzylmain.h"
 #include "common/database.h"
 #include "common/types.h"
 #include "common/units.h"
@@ -193,6 +195,38 @@ class TestBackup : public QObject {
     // The next showing loads it anew, with a new panel.
     FormZyl15* again = showWindow();
     QVERIFY(!again->dataBackup()->property("mark").isValid());
+  }
+
+  // "数据备份" and "数据恢复" of the main window show the same window,
+  // modeless; the second brings forward the window as it is.
+  void menuItemsShowSameWindow_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("备份 then 恢复") << "backup" << "restore";
+    QTest::newRow("恢复 then 备份") << "restore" << "backup";
+  }
+  void menuItemsShowSameWindow() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    test::ProgramFolder folder;
+    auto* m = Forms::get<app::FormZylMain>();
+    Forms::showModeless(m);
+    auto* a = m->findChild<QAction*>(first);
+    auto* b = m->findChild<QAction*>(second);
+    QVERIFY(a && b);
+    a->trigger();
+    FormZyl15* w = Forms::peek<FormZyl15>();
+    QVERIFY(w && w->isVisible());
+    QVERIFY(!w->isModal());
+    QVERIFY(!w->parentWidget());
+    QCOMPARE(Forms::modalDepth(), 0);
+    w->dataBackup()->setProperty("mark", 1);
+    w->hide();
+    b->trigger();
+    QCOMPARE(Forms::peek<FormZyl15>(), w);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->dataBackup()->property("mark").toInt(), 1);
+    QVERIFY(m->isVisible() && m->isEnabled());
   }
 
   // A backup taken while another connection is in the middle of a read holds
