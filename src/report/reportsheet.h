@@ -1,0 +1,111 @@
+#pragma once
+// The report sheet: the common layout on which one test result is shown or
+// printed. Each sheet (the report window, the record browser, the two print
+// layouts) gives its own description of places, texts, colours and lines;
+// the label groups carry the same numbers on every sheet.
+#include <QColor>
+#include <QLabel>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+#include "common/form.h"
+#include "common/types.h"
+
+namespace pf16::report {
+
+// Label groups by number, the same on every sheet.
+constexpr int kFactorLetterFirst = 38;   // Label38 .. Label53
+constexpr int kLowTraitFirst = 22;       // Label22 .. Label37
+constexpr int kHighTraitFirst = 54;      // Label54 .. Label69
+
+// One standard-score step of the profile curve and one table row, in twips.
+constexpr int kScoreStepTwips = 550;
+constexpr int kRowTwips = 240;
+
+// One label of a sheet.
+struct SheetText {
+  QString name;                 // design name, e.g. "Label15"
+  QString caption;
+  int x = 0, y = 0;             // left, top in twips
+  int w = -1, h = -1;           // no size: the label sizes itself to its caption
+  QColor fore;                  // invalid: the sheet's text colour
+  QColor back;                  // invalid: transparent
+  QString font;                 // empty: the sheet's font
+  double points = 0;
+  bool bold = false;
+  Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
+  bool wrap = false;            // breaks its caption into lines at its width
+  bool visible = true;
+  int centreLeft = -1;          // when set, centred between these x positions
+  int centreRight = -1;
+};
+
+// What a sheet looks like: every label, the design lines, the middle line and
+// the base point of the profile curve.
+struct SheetDescription {
+  QString font = QStringLiteral("宋体");
+  double points = 9;
+  std::vector<SheetText> texts;
+  std::vector<TwipLine> lines;
+  TwipLine middleScoreLine{};
+  QPoint curveOrigin;           // point of standard score 0 in the first row
+
+  SheetText& add(SheetText t) {
+    texts.push_back(std::move(t));
+    return texts.back();
+  }
+  void line(int x1, int y1, int x2, int y2, const QColor& c = Qt::black, int widthPx = 1,
+            Qt::PenStyle style = Qt::SolidLine) {
+    lines.push_back(TwipLine{x1, y1, x2, y2, c, widthPx, style});
+  }
+};
+
+// The fixed texts shared by the sheets.
+const std::array<QString, kFactorCount>& factorLetters();
+const std::array<QString, kFactorCount>& lowScoreTraits();
+// High-score descriptors as the report window shows them; the printed and
+// browsed sheets differ in a few rows and change their own copy.
+const std::array<QString, kFactorCount>& highScoreTraits();
+extern const QString kFootnote;  // Label132 of the report window and print layout 1
+extern const QString kScaleDigits;  // "0    1     2 ..." of the report window
+
+// The description of the report window formzyl4.
+SheetDescription reportWindowSheet();
+
+// A sheet built onto a window: its labels and design lines, with access to
+// the label groups by number.
+class ReportSheet {
+ public:
+  // Creates the labels of the description on the window and adds its lines.
+  void build(Form* form, const SheetDescription& d);
+
+  Form* form() const { return form_; }
+  QLabel* label(int number) const;
+  QLabel* rawScore(int factor) const { return label(kRawScoreLabelFirst + factor); }
+  QLabel* standardScore(int factor) const { return label(kStandardScoreLabelFirst + factor); }
+  QLabel* personalData(int i) const { return label(kPersonalDataLabelFirst + i); }
+  QLabel* composite(int i) const { return label(kCompositeScoreLabelFirst + i); }
+  QLabel* factorLetter(int factor) const { return label(kFactorLetterFirst + factor); }
+  QLabel* lowTrait(int factor) const { return label(kLowTraitFirst + factor); }
+  QLabel* highTrait(int factor) const { return label(kHighTraitFirst + factor); }
+
+  // Caption of a label by number (empty when the sheet has no such label).
+  QString text(int number) const;
+  void setText(int number, const QString& caption);
+
+  // The vertical guide at standard score 5, on the window's drawing.
+  void drawMiddleScoreLine();
+  // Where the curve passes standard score s in row k (1 to 16).
+  QPoint curvePoint(int row, int score) const;
+  const SheetDescription& description() const { return desc_; }
+
+ private:
+  Form* form_ = nullptr;
+  SheetDescription desc_;
+  std::vector<QLabel*> byNumber_;
+};
+
+}  // namespace pf16::report
