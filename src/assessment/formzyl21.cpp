@@ -1,5 +1,6 @@
 #include "assessment/formzyl21.h"
 
+#include "assessment/formzyl22.h"
 #include "common/controls.h"
 
 namespace pf16 {
@@ -38,7 +39,7 @@ void FormZyl21::updateOk() { command1_->setEnabled(option1_->isChecked() || opti
 
 void FormZyl21::onOk() {
   if (option1_->isChecked()) {
-    // Manual scoring: the raw-score entry window is shown here, modally.
+    Forms::showModal(Forms::get<FormZyl22>());
   } else {
     // Computer scoring: the questionnaire window is shown here, modally.
   }

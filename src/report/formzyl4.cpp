@@ -1,15 +1,16 @@
 #include "report/formzyl4.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
+#include "assessment/formzyl1.h"
+#include "assessment/formzyl2.h"
 #include "common/controls.h"
 #include "common/database.h"
 #include "common/fonts.h"
 #include "common/dates.h"
 #include "common/msgbox.h"
+#include "common/numbers.h"
 #include "common/types.h"
 #include "report/composites.h"
 
@@ -17,22 +18,9 @@ namespace pf16 {
 
 namespace {
 
-// The personal-data window, which stays loaded while a report is shown.
-Form* intake() { return Forms::find(QStringLiteral("formzyl2")); }
-
-QString intakeText(const QString& name) {
-  Form* f = intake();
-  if (!f) return QString();
-  if (auto* t = f->control<QLineEdit>(name)) return t->text();
-  if (auto* c = f->control<QComboBox>(name)) return ui::comboText(c);
-  return QString();
-}
-
-bool intakeOption(const QString& name) {
-  Form* f = intake();
-  auto* o = f ? f->control<QRadioButton>(name) : nullptr;
-  return o && o->isChecked();
-}
+// The personal data as the personal-data window holds them; that window
+// stays loaded while a report is shown.
+PersonalData intake() { return Forms::get<FormZyl2>()->personalData(); }
 
 const QString kEndQuestion = QStringLiteral("你真的要提前结束本次测试吗？");
 
@@ -74,21 +62,20 @@ void FormZyl4::load() {
   draw_->setEnabled(false);
   print_->setEnabled(false);
   save_->setEnabled(false);
-  systemNumber_->setText(intakeText(QStringLiteral("Text3")));
+  systemNumber_->setText(intake().systemNumber);
 }
 
 norms::NormGroup FormZyl4::selectNormGroup() const {
-  return norms::selectNormGroup(intakeOption(QStringLiteral("Option1")),
-                                intakeOption(QStringLiteral("Option2")),
-                                intakeText(QStringLiteral("Text2")),
-                                intakeText(QStringLiteral("Combo1")));
+  const PersonalData p = intake();
+  return norms::selectNormGroup(p.sex == QStringLiteral("男"), p.sex == QStringLiteral("女"), p.age,
+                                p.education);
 }
 
 bool FormZyl4::applyNormTable(norms::NormGroup group, int* failedFactor) {
   if (group == norms::NormGroup::None) return true;
   const norms::NormTable& table = norms::normTable(group);
   for (int f = 0; f < kFactorCount; ++f) {
-    const std::optional<double> raw = norms::readNumber(sheet_.rawScore(f)->text());
+    const std::optional<double> raw = readNumber(sheet_.rawScore(f)->text());
     if (!raw) {
       if (failedFactor) *failedFactor = f;
       return false;
@@ -177,8 +164,8 @@ bool FormZyl4::askEndTest() {
 void FormZyl4::closeTestChain() {
   Forms::unload(this);
   Forms::unload(Forms::find(QStringLiteral("formzyl3")));
-  Forms::unload(Forms::find(QStringLiteral("formzyl2")));
-  Forms::unload(Forms::find(QStringLiteral("formZYl1")));
+  Forms::unload<FormZyl2>();
+  Forms::unload<FormZYl1>();
 }
 
 bool FormZyl4::queryClose() {
@@ -189,14 +176,13 @@ bool FormZyl4::queryClose() {
 void handOverToReport(const std::optional<std::array<QString, kFactorCount>>& rawScores) {
   FormZyl4* r = Forms::get<FormZyl4>();
   report::ReportSheet& s = r->sheet();
-  if (intakeOption(QStringLiteral("Option1"))) s.setText(87, QStringLiteral("男"));
-  if (intakeOption(QStringLiteral("Option2"))) s.setText(87, QStringLiteral("女"));
-  const struct {
-    int label;
-    const char* control;
-  } copies[] = {{86, "Text1"}, {88, "Text2"}, {89, "Combo1"}, {90, "Combo3"}, {91, "Text6"},
-                {92, "Text7"}, {93, "Text8"}, {94, "Combo2"}, {95, "Combo4"}, {96, "Combo5"}};
-  for (const auto& c : copies) s.setText(c.label, intakeText(QString::fromLatin1(c.control)));
+  const PersonalData p = intake();
+  if (!p.sex.isEmpty()) s.setText(87, p.sex);
+  const QString values[] = {p.name,     p.age,   p.education, p.occupation,
+                            p.year,     p.month, p.day,       p.siblings,
+                            p.fatherOccupation, p.motherOccupation};
+  const int labels[] = {86, 88, 89, 90, 91, 92, 93, 94, 95, 96};
+  for (int i = 0; i < 10; ++i) s.setText(labels[i], values[i]);
   r->testDate_->setText(dates::shortDateText(dates::today()));
   if (rawScores)
     for (int f = 0; f < kFactorCount; ++f)

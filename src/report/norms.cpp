@@ -1,7 +1,8 @@
 #include "report/norms.h"
 
-#include <QRegularExpression>
 #include <QStringList>
+
+#include "common/numbers.h"
 
 namespace pf16::norms {
 
@@ -191,19 +192,9 @@ int rawScoreMaximum(int factor) {
   return max[factor];
 }
 
-std::optional<double> readNumber(const QString& text) {
-  static const QRegularExpression number(
-      QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
-  if (!number.match(text).hasMatch()) return std::nullopt;
-  bool ok = false;
-  const double v = text.trimmed().toDouble(&ok);
-  if (!ok) return std::nullopt;
-  return v;
-}
-
 NormGroup selectNormGroup(bool male, bool female, const QString& ageText,
                           const QString& education) {
-  const std::optional<double> age = readNumber(ageText);
+  const std::optional<double> age = pf16::readNumber(ageText);
   if (!age) return NormGroup::None;
   const bool secondary = education == QStringLiteral("初中") || education == QStringLiteral("高中");
   static const QStringList college = {"博士", "硕士", "本科", "专科", "大学"};

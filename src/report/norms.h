@@ -45,11 +45,6 @@ std::optional<int> standardScore(const NormTable& table, int factor, double raw)
 // items, 26 for those of 13 items.
 int rawScoreMaximum(int factor);
 
-// A caption read as a number: a plain decimal number with an optional sign
-// and fraction, blanks around it allowed. No value for anything else (an
-// empty text included).
-std::optional<double> readNumber(const QString& text);
-
 // The group of a test taker by sex, age and education (compared exactly).
 // The age is the text as typed; a text that is no number fits no group.
 NormGroup selectNormGroup(bool male, bool female, const QString& ageText,

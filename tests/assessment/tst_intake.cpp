@@ -301,9 +301,11 @@ class TestIntake : public QObject {
       test::click(f, "Option1");
       test::click(f, "Command1");
     });
+    modal.on("formzyl22", [](Form* f) { f->close(); });
     FormZYl1* w = startTest();
     test::click(w, "Option1");
     test::click(w, "Command1");
+    QCOMPARE(modal.pending(), 0);
     QVERIFY(Forms::isLoaded<FormZyl21>());
     FormZyl21* mode = Forms::get<FormZyl21>();
     QVERIFY(!mode->isVisible());

@@ -215,31 +215,6 @@ class TestNorms : public QObject {
     QCOMPARE(norms::selectNormGroup(male, female, age, education), group);
   }
 
-  void numbers_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("isNumber");
-    QTest::addColumn<double>("value");
-    QTest::newRow("whole") << "12" << true << 12.0;
-    QTest::newRow("leading zero") << "07" << true << 7.0;
-    QTest::newRow("fraction") << "1.5" << true << 1.5;
-    QTest::newRow("negative") << "-1" << true << -1.0;
-    QTest::newRow("blanks") << " 3 " << true << 3.0;
-    QTest::newRow("empty") << "" << false << 0.0;
-    QTest::newRow("letters") << "abc" << false << 0.0;
-    QTest::newRow("design caption") << "Label70" << false << 0.0;
-    QTest::newRow("exponent") << "1e1" << false << 0.0;
-    QTest::newRow("inf") << "inf" << false << 0.0;
-    QTest::newRow("lone point") << "." << false << 0.0;
-  }
-  void numbers() {
-    QFETCH(QString, text);
-    QFETCH(bool, isNumber);
-    QFETCH(double, value);
-    const auto n = norms::readNumber(text);
-    QCOMPARE(n.has_value(), isNumber);
-    if (isNumber) QCOMPARE(*n, value);
-  }
-
   void rounding_data() {
     QTest::addColumn<int>("numerator");
     QTest::addColumn<int>("rounded");
