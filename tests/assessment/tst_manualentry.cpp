@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "app/formzylmain.h"
 #include "assess_support.h"
 #include "assessment/formzyl1.h"
 #include "assessment/formzyl2.h"
@@ -76,7 +77,6 @@ class TestManualEntry : public QObject {
       QCOMPARE(l->palette().color(QPalette::WindowText), expected);
       QVERIFY(l->geometry().right() < b->x());
     }
-    test::savePng(w, "/tmp/formzyl22.png");
   }
 
   void keyFilter_data() {
@@ -209,7 +209,7 @@ class TestManualEntry : public QObject {
     QCOMPARE(box(w, 0)->text(), QString());
   }
 
-  // A whole test by hand: instructions, personal data, "手工计分汇总法", 16
+  // A whole test by hand from the main window: instructions, personal data, "手工计分汇总法", 16
   // raw scores, "计  算", "保  存", "结  束"; then a second manual entry in
   // the same run meets the previous raw scores.
   void wholeManualTest() {
@@ -239,7 +239,6 @@ class TestManualEntry : public QObject {
       QCOMPARE(cap(91), QString("2024"));
       test::click(r, "Command1");
       test::click(r, "Command5");
-      test::savePng(r, "/tmp/formzyl4-manual.png");
       for (int n = kPersonalDataLabelFirst; n < kPersonalDataLabelFirst + kPersonalDataCount; ++n)
         shown << cap(n);
       for (int n = kRawScoreLabelFirst; n < kRawScoreLabelFirst + kFactorCount; ++n) shown << cap(n);
@@ -250,11 +249,16 @@ class TestManualEntry : public QObject {
         shown << cap(n);
       test::click(r, "Command3");  // 结  束, answered OK
     });
-    FormZYl1* first = test::startTest();
+    app::FormZylMain* main = Forms::get<app::FormZylMain>();
+    Forms::showModeless(main);
+    test::click(main, "Command18");  // 开始测试
+    FormZYl1* first = Forms::get<FormZYl1>();
+    QVERIFY(first->isVisible());
     test::click(first, "Option1");
     test::click(first, "Command1");
     QCOMPARE(modal.pending(), 0);
     dates::setTodayForTesting(QDate());
+    QVERIFY(main->isVisible());
 
     QCOMPARE(shown.mid(27, kFactorCount),
              QStringList({"6", "4", "6", "6", "6", "5", "6", "4", "4", "5", "6", "5", "4", "4", "5", "6"}));
