@@ -1,0 +1,275 @@
+#include "media/mp3play.h"
+
+#include <mpg123.h>
+
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QFile>
+#include <QIODevice>
+#include <QMediaDevices>
+#include <algorithm>
+#include <cmath>
+
+namespace pf16::media {
+
+struct Mp3Play::Decoder {
+  mpg123_handle* mh = nullptr;
+  ~Decoder() {
+    if (mh) {
+      mpg123_close(mh);
+      mpg123_delete(mh);
+    }
+  }
+};
+
+// The decoded samples of the open piece, read by the audio output.
+class Mp3Source : public QIODevice {
+ public:
+  Mp3Source(mpg123_handle* mh, int bytesPerFrame) : mh_(mh), align_(bytesPerFrame) {}
+  void restart() {
+    eof_ = false;
+    delivered_ = 0;
+  }
+  bool atEnd() const override { return eof_; }
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override { return eof_ ? 0 : 1 << 20; }
+  qint64 delivered() const { return delivered_; }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    if (eof_) return 0;
+    const size_t want = size_t(maxSize - maxSize % align_);
+    size_t filled = 0;
+    while (filled < want) {
+      size_t done = 0;
+      const int r = mpg123_read(mh_, reinterpret_cast<unsigned char*>(data) + filled,
+                                want - filled, &done);
+      filled += done;
+      if (r == MPG123_NEW_FORMAT || (r == MPG123_OK && done > 0)) continue;
+      if (r != MPG123_OK || done == 0) {
+        // The end of the piece, or a frame that cannot be decoded.
+        eof_ = true;
+        break;
+      }
+    }
+    delivered_ += qint64(filled);
+    return qint64(filled);
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  mpg123_handle* mh_;
+  int align_;
+  bool eof_ = false;
+  qint64 delivered_ = 0;
+};
+
+namespace {
+bool initLibrary() {
+  static const bool ok = mpg123_init() == MPG123_OK;
+  return ok;
+}
+}  // namespace
+
+Mp3Play::Mp3Play(QObject* parent) : QObject(parent) {
+  positionTimer_.setInterval(kPositionIntervalMs);
+  connect(&positionTimer_, &QTimer::timeout, this, &Mp3Play::tick);
+}
+
+Mp3Play::~Mp3Play() { closeTrack(); }
+
+void Mp3Play::closeTrack() {
+  stopSink();
+  delete sink_.data();
+  source_.reset();
+  dec_.reset();
+  state_ = State::Closed;
+  frames_ = 0;
+  tpf_ = 0.0;
+  pendingFrame_ = 0;
+  startFrame_ = 0;
+  restartOnPlay_ = true;
+  lastReported_ = -1;
+}
+
+int Mp3Play::OpenTrack(const QString& path, const QString&) {
+  closeTrack();
+  if (!initLibrary()) return kError;
+  auto dec = std::make_unique<Decoder>();
+  int err = MPG123_OK;
+  dec->mh = mpg123_new(nullptr, &err);
+  if (!dec->mh) return kError;
+  mpg123_param(dec->mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  // 16-bit output at the piece's own rate and channels.
+  mpg123_format_none(dec->mh);
+  const long* rates = nullptr;
+  size_t rateCount = 0;
+  mpg123_rates(&rates, &rateCount);
+  for (size_t i = 0; i < rateCount; ++i)
+    mpg123_format(dec->mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+
+  int rc = mpg123_open(dec->mh, QFile::encodeName(path).constData());
+  if (rc != MPG123_OK) return rc < 0 ? rc : kError;
+  // A full scan gives the exact frame count.
+  rc = mpg123_scan(dec->mh);
+  if (rc != MPG123_OK) return rc < 0 ? rc : kError;
+  long rate = 0;
+  int channels = 0, encoding = 0;
+  rc = mpg123_getformat(dec->mh, &rate, &channels, &encoding);
+  if (rc != MPG123_OK) return rc < 0 ? rc : kError;
+  const off_t frames = mpg123_framelength(dec->mh);
+  const double tpf = mpg123_tpf(dec->mh);
+  if (frames <= 0 || tpf <= 0.0) return kError;
+  mpg123_format_none(dec->mh);
+  mpg123_format(dec->mh, rate, channels, encoding);
+
+  format_ = QAudioFormat();
+  format_.setSampleRate(int(rate));
+  format_.setChannelCount(channels);
+  format_.setSampleFormat(QAudioFormat::Int16);
+  source_ = std::make_unique<Mp3Source>(dec->mh, 2 * channels);
+  source_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  dec_ = std::move(dec);
+  frames_ = int(std::min<off_t>(frames, INT32_MAX));
+  tpf_ = tpf;
+  state_ = State::Stopped;
+  return kOk;
+}
+
+int Mp3Play::startAt(int frame) {
+  stopSink();
+  const off_t at = mpg123_seek_frame(dec_->mh, off_t(frame), SEEK_SET);
+  if (at < 0) return int(at);
+  if (!sink_) {
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull()) return kError;
+    sink_ = new QAudioSink(device, format_, this);
+    if (sink_->isNull()) {
+      delete sink_.data();
+      return kError;
+    }
+  }
+  startFrame_ = int(at);
+  source_->restart();
+  sink_->start(source_.get());
+  if (sink_->error() != QAudio::NoError) {
+    sink_->stop();
+    return kError;
+  }
+  restartOnPlay_ = false;
+  endClock_.invalidate();
+  state_ = State::Playing;
+  positionTimer_.start();
+  return kOk;
+}
+
+void Mp3Play::stopSink() {
+  positionTimer_.stop();
+  if (sink_) {
+    const QSignalBlocker block(sink_.data());
+    sink_->stop();
+  }
+}
+
+int Mp3Play::PlayTrack() {
+  switch (state_) {
+    case State::Closed:
+      return kError;
+    case State::Playing:
+      return kOk;
+    case State::Paused:
+      if (!restartOnPlay_ && sink_) {
+        sink_->resume();
+        state_ = State::Playing;
+        positionTimer_.start();
+        return kOk;
+      }
+      [[fallthrough]];
+    case State::Stopped:
+      return startAt(pendingFrame_);
+  }
+  return kError;
+}
+
+int Mp3Play::PauseTrack() {
+  if (state_ == State::Closed) return kError;
+  if (state_ != State::Playing) return kOk;
+  pendingFrame_ = currentFrame();
+  if (sink_) sink_->suspend();
+  positionTimer_.stop();
+  state_ = State::Paused;
+  return kOk;
+}
+
+int Mp3Play::StopTrack() {
+  if (state_ == State::Closed) return kError;
+  stopSink();
+  state_ = State::Stopped;
+  pendingFrame_ = 0;
+  restartOnPlay_ = true;
+  return kOk;
+}
+
+void Mp3Play::SeekFrame(int frame, int) {
+  if (state_ == State::Closed) return;
+  frame = std::clamp(frame, 0, frames_);
+  pendingFrame_ = frame;
+  lastReported_ = frame;
+  switch (state_) {
+    case State::Playing:
+      startAt(frame);
+      break;
+    case State::Paused:
+      // The paused output holds sound of the old place: start anew on play.
+      stopSink();
+      restartOnPlay_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+int Mp3Play::TrackFrames() const { return frames_; }
+
+float Mp3Play::FrameMilliseconds() const { return float(tpf_ * 1000.0); }
+
+int Mp3Play::currentFrame() const {
+  if (state_ != State::Playing || !sink_ || tpf_ <= 0.0) return pendingFrame_;
+  const double played = double(sink_->processedUSecs()) / 1e6;
+  const int f = startFrame_ + int(std::floor(played / tpf_));
+  return std::clamp(f, 0, frames_);
+}
+
+void Mp3Play::tick() {
+  if (state_ != State::Playing) return;
+  const int f = currentFrame();
+  if (f != lastReported_) {
+    lastReported_ = f;
+    emit PositionChange(f);
+    if (state_ != State::Playing) return;  // a handler stopped or sought
+  }
+  if (!source_->atEnd()) return;
+  // All decoded: the piece has ended once the output has played what it got.
+  const qint64 bytesPerSecond = qint64(format_.bytesForDuration(1000000));
+  const qint64 deliveredUs = bytesPerSecond > 0 ? source_->delivered() * 1000000 / bytesPerSecond : 0;
+  if (!endClock_.isValid()) endClock_.start();
+  const bool drained = sink_->processedUSecs() >= deliveredUs - 1000 * kPositionIntervalMs;
+  const qint64 bufferMs = bytesPerSecond > 0 ? sink_->bufferSize() * 1000 / bytesPerSecond : 0;
+  if (drained || sink_->state() == QAudio::StoppedState ||
+      endClock_.elapsed() > bufferMs + 1000)
+    finish();
+}
+
+void Mp3Play::finish() {
+  stopSink();
+  state_ = State::Stopped;
+  pendingFrame_ = 0;
+  restartOnPlay_ = true;
+  if (lastReported_ != frames_) {
+    lastReported_ = frames_;
+    emit PositionChange(frames_);
+  }
+  emit ThreadEnd();
+}
+
+}  // namespace pf16::media

@@ -1,0 +1,164 @@
+#include "media_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+#include <QtEndian>
+#include <cmath>
+
+namespace pf16::test {
+
+SoundServer::SoundServer() {
+  const QString exe = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+  if (exe.isEmpty()) {
+    error_ = QStringLiteral("pulseaudio is not installed");
+    return;
+  }
+  const QString socket = dir_.filePath(QStringLiteral("native"));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), dir_.path());
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.path());
+  process_.setProcessEnvironment(env);
+  process_.setStandardOutputFile(QProcess::nullDevice());
+  process_.setStandardErrorFile(QProcess::nullDevice());
+  process_.start(exe, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                       QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+                       QStringLiteral("--disallow-module-loading"), QStringLiteral("-F"),
+                       QStringLiteral("/dev/null"), QStringLiteral("-L"),
+                       QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket,
+                       QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=test")});
+  if (!process_.waitForStarted(5000)) {
+    error_ = QStringLiteral("pulseaudio did not start");
+    return;
+  }
+  for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i) QThread::msleep(50);
+  if (!QFileInfo::exists(socket)) {
+    error_ = QStringLiteral("pulseaudio made no socket");
+    process_.kill();
+    process_.waitForFinished(2000);
+    return;
+  }
+  address_ = QStringLiteral("unix:") + socket;
+  qputenv("PULSE_SERVER", address_.toLocal8Bit());
+  running_ = true;
+}
+
+SoundServer::~SoundServer() {
+  if (process_.state() != QProcess::NotRunning) {
+    process_.terminate();
+    if (!process_.waitForFinished(3000)) {
+      process_.kill();
+      process_.waitForFinished(2000);
+    }
+  }
+}
+
+namespace {
+QByteArray be32(quint32 v) {
+  QByteArray b(4, '\0');
+  qToBigEndian(v, b.data());
+  return b;
+}
+QByteArray le32(quint32 v) {
+  QByteArray b(4, '\0');
+  qToLittleEndian(v, b.data());
+  return b;
+}
+}  // namespace
+
+QByteArray smallMidi(int notes) {
+  // Format 0, 96 ticks a quarter, default tempo 120.
+  QByteArray trk;
+  trk += QByteArray::fromHex("00c000");  // piano
+  for (int i = 0; i < notes; ++i) {
+    const char pitch = char(60 + (i % 12));
+    trk += QByteArray::fromHex("0090") + pitch + char(100);
+    trk += QByteArray::fromHex("6080") + pitch + char(0);  // 96 ticks later
+  }
+  trk += QByteArray::fromHex("00ff2f00");
+  QByteArray smf = QByteArray("MThd") + be32(6) + QByteArray::fromHex("000000010060");
+  smf += QByteArray("MTrk") + be32(quint32(trk.size())) + trk;
+  return smf;
+}
+
+QByteArray rmiOf(const QByteArray& smf) {
+  QByteArray body = QByteArray("RMID");
+  body += QByteArray("DISP") + le32(3) + QByteArray("abc") + '\0';  // padded odd chunk
+  body += QByteArray("data") + le32(quint32(smf.size())) + smf;
+  if (smf.size() % 2) body += '\0';
+  return QByteArray("RIFF") + le32(quint32(body.size())) + body;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+bool runFfmpeg(const QStringList& args, QString* error) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral("ffmpeg"),
+          QStringList{QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
+                      QStringLiteral("error"), QStringLiteral("-y")} + args);
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    if (error) *error = QStringLiteral("ffmpeg failed: ") + QString::fromLocal8Bit(p.readAll());
+    return false;
+  }
+  return true;
+}
+
+bool makeMp3(const QString& path, double seconds, int rate, QString* error) {
+  return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                    QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2")
+                        .arg(rate)
+                        .arg(seconds),
+                    QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"),
+                    QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k"),
+                    path},
+                   error);
+}
+
+bool makeVideo(const QString& path, double seconds, QString* error) {
+  const QString d = QString::number(seconds);
+  QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("testsrc=size=160x120:rate=25:duration=") + d,
+                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("sine=frequency=440:duration=") + d};
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QLatin1String("asf"))
+    args << QStringLiteral("-c:v") << QStringLiteral("wmv2") << QStringLiteral("-c:a")
+         << QStringLiteral("wmav2");
+  else if (suffix == QLatin1String("mpeg") || suffix == QLatin1String("mpg"))
+    args << QStringLiteral("-c:v") << QStringLiteral("mpeg1video") << QStringLiteral("-c:a")
+         << QStringLiteral("mp2") << QStringLiteral("-f") << QStringLiteral("mpeg");
+  else
+    args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-c:a")
+         << QStringLiteral("libmp3lame");
+  args << path;
+  return runFfmpeg(args, error);
+}
+
+int ffprobeAudioPackets(const QString& path) {
+  QProcess p;
+  p.start(QStringLiteral("ffprobe"),
+          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+           QStringLiteral("a:0"), QStringLiteral("-count_packets"), QStringLiteral("-show_entries"),
+           QStringLiteral("stream=nb_read_packets"), QStringLiteral("-of"),
+           QStringLiteral("csv=p=0"), path});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
+  bool ok = false;
+  const int n = QString::fromLatin1(p.readAllStandardOutput()).trimmed().toInt(&ok);
+  return ok ? n : -1;
+}
+
+double rms(const float* samples, int count) {
+  if (count <= 0) return 0.0;
+  double sum = 0.0;
+  for (int i = 0; i < count; ++i) sum += double(samples[i]) * samples[i];
+  return std::sqrt(sum / count);
+}
+
+}  // namespace pf16::test
