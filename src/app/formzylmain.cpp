@@ -19,6 +19,8 @@
 #include "common/appinfo.h"
 #include "common/controls.h"
 #include "common/units.h"
+#include "media/backgroundmusic.h"
+#include "media/mp3panel.h"
 #include "records/formzyl15.h"
 
 namespace pf16::app {
@@ -259,11 +261,17 @@ void FormZylMain::load() {
   musicTimer_->stop();
   musicTimer_->setInterval(1000);
   // Background music: scan the program's folder, start a piece.
+  music_->ScanMusicFolder();
+  music_->PlayBackgroundMusic();
   setHelpFile(programFile(QStringLiteral("tarvo.chm")));
   // Banner: gg.swf of the program's folder.
 }
 
-void FormZylMain::unloadHandler() { closeBackgroundMusic(); }
+void FormZylMain::unloadHandler() {
+  // No further piece starts once the window is gone.
+  musicTimer_->stop();
+  closeBackgroundMusic();
+}
 
 void FormZylMain::startTest() { showWindow<FormZYl1>(); }
 
@@ -304,7 +312,10 @@ void FormZylMain::connectHelpCommands() {}
 // Background music (Command1, Command20, bgplay, pause, Timer1), the MP3
 // panel (Command21, mp3play, Command13 to Command16, HScroll1), the video
 // player (vcdplay).
-void FormZylMain::connectMediaCommands() {}
+void FormZylMain::connectMediaCommands() {
+  music_ = new media::BackgroundMusic(this, musicTimer_);
+  mp3Panel_ = new media::Mp3Panel(this);
+}
 
 // ---- Exits ----
 
@@ -324,6 +335,6 @@ void FormZylMain::exitFromMenu() {
   Forms::endProgram();
 }
 
-void FormZylMain::closeBackgroundMusic() {}
+void FormZylMain::closeBackgroundMusic() { music_->CloseBackgroundMusic(); }
 
 }  // namespace pf16::app

@@ -7,6 +7,11 @@ class QMenu;
 class QMenuBar;
 class QTimer;
 
+namespace pf16::media {
+class BackgroundMusic;
+class Mp3Panel;
+}  // namespace pf16::media
+
 namespace pf16::app {
 
 // The main window: a launcher for the test, the records, statistics, help,
@@ -22,6 +27,9 @@ class FormZylMain : public Form {
   void startTest();
 
   QMenuBar* menuBar() const { return menuBar_; }
+  // The music state and operations, and the MP3 panel.
+  media::BackgroundMusic* music() const { return music_; }
+  media::Mp3Panel* mp3Panel() const { return mp3Panel_; }
 
   // Shows the single instance of window T modeless: loaded first if it is
   // not loaded, else brought forward as it is.
@@ -58,6 +66,8 @@ class FormZylMain : public Form {
   QMenuBar* menuBar_;
   QWidget* client_;  // the client area below the menu bar
   QTimer* musicTimer_;
+  media::BackgroundMusic* music_ = nullptr;
+  media::Mp3Panel* mp3Panel_ = nullptr;
 };
 
 }  // namespace pf16::app

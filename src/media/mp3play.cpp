@@ -80,7 +80,10 @@ Mp3Play::~Mp3Play() { closeTrack(); }
 
 void Mp3Play::closeTrack() {
   stopSink();
-  delete sink_.data();
+  // The audio output runs events as it goes: not in the middle of tearing
+  // down a window, so it goes later.
+  if (sink_) sink_->deleteLater();
+  sink_.clear();
   source_.reset();
   dec_.reset();
   state_ = State::Closed;
@@ -143,9 +146,10 @@ int Mp3Play::startAt(int frame) {
   if (!sink_) {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull()) return kError;
-    sink_ = new QAudioSink(device, format_, this);
+    sink_ = new QAudioSink(device, format_);
     if (sink_->isNull()) {
-      delete sink_.data();
+      sink_->deleteLater();
+      sink_.clear();
       return kError;
     }
   }
@@ -247,6 +251,11 @@ void Mp3Play::tick() {
     lastReported_ = f;
     emit PositionChange(f);
     if (state_ != State::Playing) return;  // a handler stopped or sought
+  }
+  // An output that broke down ends the play as the end of the piece does.
+  if (sink_->state() == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
+    finish();
+    return;
   }
   if (!source_->atEnd()) return;
   // All decoded: the piece has ended once the output has played what it got.
