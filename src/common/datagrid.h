@@ -1,0 +1,63 @@
+#pragma once
+// A read-only grid bound to a query result: one column per field of the
+// result, headed by the field's name, and one row per record in the order the
+// database returns them. Rows are read from the database as they come into
+// view, so a large result shows at once.
+#include <QHash>
+#include <QString>
+#include <QTableView>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+namespace pf16::db {
+
+class Connection;
+
+// What a data source reads: a query text with the values bound to its
+// placeholders, in order. User text only ever travels as a bound value.
+struct RecordSource {
+  QString sql;
+  QVariantList binds;
+
+  // Every row and field of a table, in the table's order.
+  static RecordSource table(const QString& name);
+};
+
+}  // namespace pf16::db
+
+namespace pf16::ui {
+
+class DataGrid : public QTableView {
+  Q_OBJECT
+ public:
+  // Placed in twips on its parent and named by its design name.
+  DataGrid(QWidget* parent, const QString& name, int xTw, int yTw, int wTw, int hTw);
+  ~DataGrid() override;
+
+  // Runs the source on a connection of its own to the database file and
+  // shows its result. On failure (file missing or unreadable, query refused)
+  // the grid keeps what it showed and *error says why, naming the file.
+  bool showResult(const QString& path, const db::RecordSource& source, QString* error = nullptr);
+  // Shows nothing: no columns, no rows.
+  void clearResult();
+
+  // How the values of one field are written in its cells; by default as
+  // their text.
+  void setDisplay(const QString& field, std::function<QString(const QVariant&)> format);
+
+  // What the grid shows. rowCount reads the whole result first.
+  int columnCount() const;
+  int rowCount();
+  QString head(int column) const;
+  QString cell(int row, int column);
+
+ private:
+  class Model;
+  std::unique_ptr<db::Connection> connection_;  // outlives model_
+  std::unique_ptr<Model> model_;
+  QHash<QString, std::function<QString(const QVariant&)>> display_;
+};
+
+}  // namespace pf16::ui
