@@ -21,6 +21,7 @@
 #include "common/units.h"
 #include "media/backgroundmusic.h"
 #include "media/mp3panel.h"
+#include "records/formzyl12.h"
 #include "records/formzyl15.h"
 
 namespace pf16::app {
@@ -298,6 +299,7 @@ void FormZylMain::connectTestCommands() {
 void FormZylMain::connectRecordCommands() {
   for (const char* name : {"backup", "restore"})
     onCommand(QString::fromUtf8(name), [] { showWindow<FormZyl15>(); });
+  onCommand(QStringLiteral("mnuseek"), [] { showWindow<FormZyl12>(); });
 }
 
 // Statistics of all records, men and women, each after its sample-size check

@@ -1,0 +1,80 @@
+#include "records_support.h"
+
+#include <QSqlQuery>
+
+#include "common/database.h"
+#include "common/dates.h"
+#include "common/types.h"
+
+namespace pf16::test {
+
+Record sampleRecord(int n, const QDate& day) {
+  const QDate d = day.isValid() ? day : dates::today();
+  Record r;
+  r.insert("姓名", QStringLiteral("受测者%1").arg(n));
+  r.insert("性别", n % 2 ? QStringLiteral("女") : QStringLiteral("男"));
+  r.insert("年龄", QString::number(20 + n % 40));
+  r.insert("文化程度", QStringLiteral("本科"));
+  r.insert("职业", QStringLiteral("学生"));
+  r.insert("年", QString::number(d.year()));
+  r.insert("月", QString::number(d.month()));
+  r.insert("日", QString::number(d.day()));
+  r.insert("兄弟姐妹", QString::number(n % 4));
+  r.insert("父亲职业", QStringLiteral("工人"));
+  r.insert("母亲职业", QStringLiteral("教师"));
+  for (int k = 0; k < kFactorCount; ++k) {
+    r.insert(rawScoreField(k), QString::number((n + 3 * k) % 14));
+    r.insert(standardScoreField(k), QString::number(1 + (n + k) % 10));
+  }
+  r.insert("测试日期", dates::isoText(d));
+  r.insert("编号", QString::number(n + 1));
+  for (int c = 0; c < kCompositeCount; ++c)
+    r.insert(kCompositeNames[c], c == 1 ? QStringLiteral("%1.5").arg(n % 10)
+                                        : QString::number((n + c) % 10));
+  return r;
+}
+
+bool insertRecords(const QList<Record>& records, const QString& path) {
+  db::Connection c(path.isEmpty() ? db::databasePath() : path);
+  if (!c.ok()) {
+    qWarning("insertRecords: %s", qPrintable(c.error()));
+    return false;
+  }
+  const QStringList fields = testRecordFields();
+  QStringList marks;
+  for (int i = 0; i < fields.size(); ++i) marks << QStringLiteral("?");
+  const QString sql = QStringLiteral("INSERT INTO 用户信息 (%1) VALUES (%2)")
+                          .arg(fields.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+  const bool ok = c.transaction([&] {
+    QSqlQuery q(c.sql());
+    if (!q.prepare(sql)) return false;
+    for (const Record& r : records) {
+      for (int i = 0; i < fields.size(); ++i) {
+        const auto v = r.constFind(fields.at(i));
+        q.bindValue(i, v == r.cend() ? QVariant() : QVariant(*v));
+      }
+      if (!q.exec()) return false;
+    }
+    return true;
+  });
+  if (!ok) qWarning("insertRecords: %s", qPrintable(c.error()));
+  return ok;
+}
+
+bool insertSampleRecords(int n, const QString& path) {
+  QList<Record> all;
+  all.reserve(n);
+  for (int i = 0; i < n; ++i) all << sampleRecord(i);
+  return insertRecords(all, path);
+}
+
+QStringList storedValues(const QString& field, const QString& path) {
+  db::Connection c(path.isEmpty() ? db::databasePath() : path);
+  QStringList out;
+  auto q = c.exec(QStringLiteral("SELECT \"%1\" FROM 用户信息").arg(field));
+  if (!q) return out;
+  while (q->next()) out << q->value(0).toString();
+  return out;
+}
+
+}  // namespace pf16::test

@@ -1,0 +1,32 @@
+#pragma once
+// Test support of the record archive: stored test records written straight
+// into 用户信息, and read back.
+#include <QDate>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QList>
+
+namespace pf16::test {
+
+// One row of 用户信息 by field name; every field of the table has a value.
+using Record = QMap<QString, QString>;
+
+// A record as the report window saves one: a distinct name "受测者<n>",
+// standard scores that differ from row to row, the test date `day` (today
+// when invalid) stored as an ISO date.
+Record sampleRecord(int n, const QDate& day = QDate());
+
+// Appends the records to 用户信息 of the database file (the program's own
+// when empty), all in one transaction, in the order given.
+bool insertRecords(const QList<Record>& records, const QString& path = QString());
+inline bool insertRecord(const Record& r, const QString& path = QString()) {
+  return insertRecords({r}, path);
+}
+// n sample records 0 .. n-1.
+bool insertSampleRecords(int n, const QString& path = QString());
+
+// One field of every row, in table order.
+QStringList storedValues(const QString& field, const QString& path = QString());
+
+}  // namespace pf16::test
