@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
@@ -35,13 +36,23 @@ QString failureMessage(const QString& reason) {
 }
 
 void renderForm(Form* form, QPainter& painter, double scale) {
-  painter.save();
-  painter.scale(scale, scale);
   // QWidget::render lays out a window that was never shown and paints the
   // children that are not hidden themselves; the window's paintEvent gives
-  // the background, the design lines and the drawing under them.
-  form->render(&painter, QPoint(), QRegion(QRect(QPoint(), form->size())),
-               QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  // the background, the design lines and the drawing under them. Rendered
+  // straight onto a printer it would become one bitmap; recorded as a
+  // picture first, text and lines stay text and lines on the page.
+  QPicture picture;
+  {
+    QPainter recorder(&picture);
+    form->render(&recorder, QPoint(), QRegion(QRect(QPoint(), form->size())),
+                 QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  }
+  // A picture plays scaled from its own resolution to the device's.
+  const double playX = double(painter.device()->logicalDpiX()) / picture.logicalDpiX();
+  const double playY = double(painter.device()->logicalDpiY()) / picture.logicalDpiY();
+  painter.save();
+  painter.scale(scale / playX, scale / playY);
+  painter.drawPicture(0, 0, picture);
   painter.restore();
 }
 

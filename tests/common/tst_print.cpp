@@ -124,6 +124,11 @@ class TestPrint : public QObject {
              qPrintable(error));
     QVERIFY(!sheet->isVisible());
     QCOMPARE(test::pdfInfo(pdf).pages, 1);
+    // Text stays text on the page; the hidden label is not there.
+    const QString text = test::pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("打印测试")) && text.contains(QStringLiteral("蓝色")),
+             qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("隐藏")));
     const double m = marginMm * 72.0 / 25.4;
     checkSheet(test::pdfPage(pdf, 1, kDpi), QPointF(m, m));
   }

@@ -125,6 +125,13 @@ QImage pdfPage(const QString& path, int page, int dpi) {
   return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
+QString pdfText(const QString& path) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) return QString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 QPageLayout pageLayout(QPageSize::PageSizeId size, const QMarginsF& marginsMm) {
   return QPageLayout(QPageSize(size), QPageLayout::Portrait, marginsMm,
                      QPageLayout::Millimeter);
@@ -155,6 +162,26 @@ QRect boundingBox(const QImage& img, const QRect& r, const std::function<bool(QR
     for (int x = c.left(); x <= c.right(); ++x)
       if (test(img.pixel(x, y))) box |= QRect(x, y, 1, 1);
   return box;
+}
+
+int unmatchedInk(const QImage& a, const QImage& b, int reach) {
+  if (a.size() != b.size()) return a.width() * a.height();
+  auto oneWay = [reach](const QImage& from, const QImage& to) {
+    int n = 0;
+    for (int y = 0; y < from.height(); ++y)
+      for (int x = 0; x < from.width(); ++x) {
+        if (qGray(from.pixel(x, y)) >= 128) continue;
+        bool matched = false;
+        for (int dy = -reach; dy <= reach && !matched; ++dy)
+          for (int dx = -reach; dx <= reach && !matched; ++dx) {
+            const int u = x + dx, v = y + dy;
+            matched = to.valid(u, v) && qGray(to.pixel(u, v)) < 176;
+          }
+        if (!matched) ++n;
+      }
+    return n;
+  };
+  return oneWay(a, b) + oneWay(b, a);
 }
 
 DefaultPrinterOverride::DefaultPrinterOverride(const QString& queue)

@@ -35,6 +35,9 @@ PdfInfo pdfInfo(const QString& path);
 // One page of a PDF as an image at the given resolution, by pdftoppm.
 QImage pdfPage(const QString& path, int page = 1, int dpi = 144);
 
+// The text of a PDF, by pdftotext, its lines as laid out on the page.
+QString pdfText(const QString& path);
+
 // A page layout with the given paper and margins, for renders to PDF.
 QPageLayout pageLayout(QPageSize::PageSizeId size, const QMarginsF& marginsMm);
 
@@ -45,6 +48,11 @@ bool isNear(QRgb p, const QColor& c, int tolerance = 60);
 int countPixels(const QImage& img, const QRect& r, const std::function<bool(QRgb)>& test);
 // Bounding box of the pixels inside r that pass the test; null when none.
 QRect boundingBox(const QImage& img, const QRect& r, const std::function<bool(QRgb)>& test);
+
+// Inked pixels (grey below half) of one page image with no inked pixel of the other within
+// `reach` pixels, counted both ways: 0 for the same page, whatever the
+// smoothing of its text. Pages of different sizes count every pixel.
+int unmatchedInk(const QImage& a, const QImage& b, int reach = 2);
 
 // While alive, the default printer is the named queue (through PRINTER).
 class DefaultPrinterOverride {
