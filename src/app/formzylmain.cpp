@@ -15,6 +15,7 @@
 #include "app/clicklabel.h"
 #include "app/helpfile.h"
 #include "app/movingtext.h"
+#include "app/samplesize.h"
 #include "assessment/formzyl1.h"
 #include "common/appinfo.h"
 #include "common/controls.h"
@@ -304,7 +305,12 @@ void FormZylMain::connectRecordCommands() {
 
 // Statistics of all records, men and women, each after its sample-size check
 // (exampl, adverg, sd).
-void FormZylMain::connectStatisticsCommands() {}
+void FormZylMain::connectStatisticsCommands() {
+  using records::StatisticsScope;
+  onCommand(QStringLiteral("exampl"), [] { checkSampleSize(StatisticsScope::All); });
+  onCommand(QStringLiteral("adverg"), [] { checkSampleSize(StatisticsScope::Men); });
+  onCommand(QStringLiteral("sd"), [] { checkSampleSize(StatisticsScope::Women); });
+}
 
 // Help (Command7, Command9, Command11, Command24, Command8, mnuexplan,
 // mnurenew), web pages (Command26 with its message, Command23, Command28,

@@ -3,6 +3,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <QLineEdit>
+
+#include "app/formzylmain.h"
+#include "assessment/formzyl1.h"
 #include "common/database.h"
 
 namespace pf16::test {
@@ -47,6 +51,32 @@ bool deleteRecords(const QString& dbPath, const QString& sex) {
   db::Connection c(dbPath);
   if (sex.isEmpty()) return c.exec(QStringLiteral("DELETE FROM 用户信息")).has_value();
   return c.exec(QStringLiteral("DELETE FROM 用户信息 WHERE 性别=?"), {sex}).has_value();
+}
+
+void saveManualTest(app::FormZylMain* main, const Intake& in, const QStringList& raw,
+                    const std::function<void(Form*)>& onReport) {
+  ModalDriver modal;
+  queueIntake(modal, in, QStringLiteral("Option1"));
+  modal.on(QStringLiteral("formzyl22"), [raw](Form* f) {
+    for (int k = 0; k < kFactorCount; ++k) {
+      const QString box = QStringLiteral("Text%1").arg(k + 1);
+      f->control<QLineEdit>(box)->clear();  // a second entry shows the last scores
+      type(f, box, raw.value(k));
+    }
+    click(f, QStringLiteral("Command1"));
+  });
+  modal.on(QStringLiteral("formzyl4"), [onReport](Form* r) {
+    click(r, QStringLiteral("Command1"));
+    click(r, QStringLiteral("Command5"));
+    if (onReport) onReport(r);
+    click(r, QStringLiteral("Command3"));
+  });
+  if (!main->isVisible()) Forms::showModeless(main);
+  click(main, QStringLiteral("Command18"));
+  FormZYl1* instructions = Forms::get<FormZYl1>();
+  click(instructions, QStringLiteral("Option1"));
+  click(instructions, QStringLiteral("Command1"));
+  if (modal.pending() != 0) qWarning("saveManualTest: %d steps did not run", modal.pending());
 }
 
 }  // namespace pf16::test
