@@ -13,7 +13,10 @@
 #include "app/addresses.h"
 #include "app/artwork.h"
 #include "app/clicklabel.h"
+#include "app/formzyl8.h"
+#include "app/help.h"
 #include "app/helpfile.h"
+#include "app/links.h"
 #include "app/movingtext.h"
 #include "app/samplesize.h"
 #include "assessment/formzyl1.h"
@@ -315,7 +318,31 @@ void FormZylMain::connectStatisticsCommands() {
 // Help (Command7, Command9, Command11, Command24, Command8, mnuexplan,
 // mnurenew), web pages (Command26 with its message, Command23, Command28,
 // mnuwww, Label3, Image2, Label2), mail (Command29, mnuemail), About (mnuabout).
-void FormZylMain::connectHelpCommands() {}
+void FormZylMain::connectHelpCommands() {
+  // F1 opens the application's help file in every window from now on.
+  installHelpKey(helpFile);
+  for (const char* name :
+       {"Command7", "Command9", "Command11", "Command24", "Command8", "mnuexplan", "mnurenew"})
+    onCommand(QString::fromUtf8(name), [] { showHelp(); });
+
+  const struct {
+    const char* name;
+    const QString& address;
+  } pages[] = {
+      {"Command23", HomePageAddress},     {"Image2", HomePageAddress},
+      {"Label3", HomePageAddress},        {"Label2", SecondSiteAddress},
+      {"Command28", TutoringPageAddress}, {"mnuwww", UpgradePageAddress},
+  };
+  for (const auto& page : pages) {
+    const QString& address = page.address;
+    onCommand(QString::fromUtf8(page.name), [&address] { openWebPage(address); });
+  }
+  onCommand(QStringLiteral("Command26"), [] { showUpgradeMessage(); });
+  for (const char* name : {"Command29", "mnuemail"})
+    onCommand(QString::fromUtf8(name), [] { openMailLink(); });
+
+  onCommand(QStringLiteral("mnuabout"), [] { showWindow<FormZyl8>(); });
+}
 
 // Background music (Command1, Command20, bgplay, pause, Timer1), the MP3
 // panel (Command21, mp3play, Command13 to Command16, HScroll1), the video

@@ -1,0 +1,265 @@
+// The About box: its caption, its keys, GetKeyValue over a registry of the
+// test, StartSysInfo and the system's answer for the system-information tool.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/formzyl8.h"
+#include "app/formzylmain.h"
+#include "help_support.h"
+#include "testenv.h"
+
+using namespace pf16;
+using app::FormZyl8;
+
+namespace {
+
+const QByteArray kMsinfo = QByteArrayLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
+const QByteArray kLocation = QByteArrayLiteral("SOFTWARE\\Microsoft\\Shared Tools Location");
+const QString kUnavailable = QStringLiteral("此时系统信息不可用");
+
+QByteArray bytes(std::initializer_list<int> list) {
+  QByteArray b;
+  for (int v : list) b.append(char(v));
+  return b;
+}
+
+// Sets PATH for the life of the object.
+class SearchPath {
+ public:
+  explicit SearchPath(const QString& path) : saved_(qgetenv("PATH")) {
+    qputenv("PATH", QFile::encodeName(path));
+  }
+  ~SearchPath() { qputenv("PATH", saved_); }
+
+ private:
+  QByteArray saved_;
+};
+
+}  // namespace
+
+class TestAbout : public QObject {
+  Q_OBJECT
+ private slots:
+  void captionIsSetOnceAtLoad() {
+    test::ProgramFolder folder;
+    auto* box = Forms::get<FormZyl8>();
+    QCOMPARE(box->windowTitle(), QStringLiteral("关于 16PF性格特质测试"));
+    QVERIFY(!(box->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(box->windowFlags() & Qt::WindowSystemMenuHint));
+    Forms::showModeless(box);
+    test::click(box, "cmdOK");
+    QVERIFY(!box->isVisible());
+    QCOMPARE(Forms::peek<FormZyl8>(), box);  // hidden, still loaded
+    box->setCaption("changed by hand");
+    Forms::showModeless(box);
+    QCOMPARE(box->windowTitle(), QStringLiteral("changed by hand"));  // no second load
+  }
+
+  void menuItemShowsTheBoxModeless() {
+    test::ProgramFolder folder;
+    auto* main = Forms::get<app::FormZylMain>();
+    Forms::showModeless(main);
+    main->findChild<QAction*>("mnuabout")->trigger();
+    test::settle();
+    auto* box = Forms::peek<FormZyl8>();
+    QVERIFY(box && box->isVisible());
+    QCOMPARE(box->windowModality(), Qt::NonModal);
+    QCOMPARE(test::ctl<QLabel>(box, "lblVersion")->text(),
+             QStringLiteral("VER 3.3  FOR WINDOWS 98 /2000/XP"));
+    test::click(box, "cmdOK");
+    main->findChild<QAction*>("mnuabout")->trigger();
+    QCOMPARE(Forms::peek<FormZyl8>(), box);
+    QVERIFY(box->isVisible());
+  }
+
+  void keysPressOk_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+  }
+  void keysPressOk() {
+    QFETCH(int, key);
+    test::ProgramFolder folder;
+    test::MessageBoxes boxes;
+    auto* box = Forms::get<FormZyl8>();
+    Forms::showModeless(box);
+    box->activateWindow();
+    test::settle();
+    QTest::keyClick(box->windowHandle(), Qt::Key(key));
+    test::settle();
+    QVERIFY(!box->isVisible());
+    QVERIFY(Forms::isLoaded<FormZyl8>());
+    QVERIFY(boxes.shown().isEmpty());
+  }
+
+  void altSRunsSystemInformation() {
+    test::ProgramFolder folder;
+    test::MessageBoxes boxes;
+    test::TestRegistry reg;  // knows no key
+    auto* box = Forms::get<FormZyl8>();
+    Forms::showModeless(box);
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    QTest::keyClick(box->windowHandle(), Qt::Key_S, Qt::AltModifier);
+    // A shortcut presses its button visibly, with a short delay.
+    QTRY_COMPARE(boxes.texts(), QStringList{kUnavailable});
+    QCOMPARE(boxes.shown().first().title, QStringLiteral("16PF性格特质测试"));
+    QCOMPARE(boxes.shown().first().icon, msgbox::Icon::None);
+    QVERIFY(box->isVisible());
+  }
+
+  void getKeyValue_data() {
+    QTest::addColumn<quint32>("type");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("outcome");  // "true", "false" or "fails"
+    QTest::addColumn<QString>("value");
+    const QByteArray path = QByteArrayLiteral("C:\\WINDOWS\\msinfo32.exe");
+    QTest::newRow("REG_SZ with final zero") << registry::kString << path + '\0' << "true"
+                                            << QString::fromLatin1(path);
+    QTest::newRow("REG_SZ without final zero") << registry::kString << path << "true"
+                                               << QString::fromLatin1(path);
+    QTest::newRow("REG_SZ of double-byte text")
+        << registry::kString << QStringLiteral("/opt/系统 信息").toLocal8Bit() + '\0' << "true"
+        << QStringLiteral("/opt/系统 信息");
+    QTest::newRow("REG_DWORD 298") << registry::kDword << bytes({0x2A, 0x01, 0, 0}) << "true"
+                                   << "&h012A";
+    QTest::newRow("REG_DWORD 5") << registry::kDword << bytes({5, 0, 0, 0}) << "true" << "&h005";
+    QTest::newRow("REG_DWORD full") << registry::kDword << bytes({0x78, 0x56, 0xB4, 0x12})
+                                    << "true" << "&h12B45678";
+    QTest::newRow("REG_EXPAND_SZ") << registry::kExpandString << path + '\0' << "true" << "";
+    QTest::newRow("REG_BINARY") << registry::kBinary << bytes({1, 2, 3}) << "true" << "";
+    QTest::newRow("1024 bytes") << registry::kString << QByteArray(1023, 'x') + '\0' << "true"
+                                << QString(1023, 'x');
+    QTest::newRow("over 1024 bytes") << registry::kString << QByteArray(1024, 'x') + '\0'
+                                     << "false" << "";
+    QTest::newRow("no data") << registry::kString << QByteArray() << "fails" << "";
+  }
+  void getKeyValue() {
+    QFETCH(quint32, type);
+    QFETCH(QByteArray, data);
+    QFETCH(QString, outcome);
+    QFETCH(QString, value);
+    test::TestRegistry reg;
+    reg.setValue(kMsinfo, "PATH", type, data);
+    QString keyVal = QStringLiteral("left over");
+    if (outcome == "fails") {
+      QVERIFY_THROWS_EXCEPTION(app::RegistryValueError,
+                               FormZyl8::getKeyValue(registry::kLocalMachine, kMsinfo, "PATH",
+                                                     keyVal));
+    } else {
+      const bool ok = FormZyl8::getKeyValue(registry::kLocalMachine, kMsinfo, "PATH", keyVal);
+      QCOMPARE(ok, outcome == "true");
+      QCOMPARE(keyVal, value);
+    }
+    QCOMPARE(reg.lastAccess, 0x2003Fu);
+    QCOMPARE(reg.opened, 1);
+    QCOMPARE(reg.closed, 1);
+  }
+
+  void getKeyValueOfMissingKeyOrValue() {
+    test::TestRegistry reg;
+    reg.addKey(kMsinfo);
+    QString keyVal = QStringLiteral("left over");
+    QVERIFY(!FormZyl8::getKeyValue(registry::kLocalMachine, kMsinfo, "PATH", keyVal));
+    QCOMPARE(keyVal, QString());
+    QCOMPARE(reg.closed, reg.opened);
+    keyVal = QStringLiteral("left over");
+    QVERIFY(!FormZyl8::getKeyValue(registry::kLocalMachine, kLocation, "MSINFO", keyVal));
+    QCOMPARE(keyVal, QString());
+    QCOMPARE(reg.opened, 1);
+    QCOMPARE(reg.closed, 1);
+  }
+
+  // "系统信息(&S)" over registries of the test; the tool is a small program
+  // that leaves a mark when it runs.
+  void startSysInfo_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<bool>("secondLookup");
+    QTest::newRow("PATH names the tool") << "path" << true << false;
+    QTest::newRow("PATH with double-byte characters") << "path-cjk" << true << false;
+    QTest::newRow("PATH names a missing program") << "path-missing" << false << false;
+    QTest::newRow("PATH of REG_EXPAND_SZ") << "path-expand" << false << false;
+    QTest::newRow("PATH without data") << "path-empty" << false << false;
+    QTest::newRow("folder holds MSINFO32.EXE") << "location" << true << true;
+    QTest::newRow("folder without MSINFO32.EXE") << "location-missing" << false << true;
+    QTest::newRow("no value at all") << "none" << false << true;
+  }
+  void startSysInfo() {
+    QFETCH(QString, setting);
+    QFETCH(bool, started);
+    QFETCH(bool, secondLookup);
+    test::ProgramFolder folder;
+    test::MessageBoxes boxes;
+    test::TestRegistry reg;
+    reg.addKey(kMsinfo);
+    reg.addKey(kLocation);
+    const QString tools = folder.file("tools");
+    QString program;
+    if (setting == "path" || setting == "path-expand") {
+      program = test::makeMarkerProgram(tools + "/sysinfo");
+      reg.setValue(kMsinfo, "PATH",
+                   setting == "path" ? registry::kString : registry::kExpandString,
+                   QFile::encodeName(program) + '\0');
+    } else if (setting == "path-cjk") {
+      program = test::makeMarkerProgram(tools + QStringLiteral("/系统 信息/工具"));
+      reg.setValue(kMsinfo, "PATH", registry::kString, QFile::encodeName(program) + '\0');
+    } else if (setting == "path-missing") {
+      reg.setValue(kMsinfo, "PATH", registry::kString, QFile::encodeName(tools + "/none") + '\0');
+    } else if (setting == "path-empty") {
+      reg.setValue(kMsinfo, "PATH", registry::kString, QByteArray());
+    }
+    if (setting.startsWith("location") || setting.startsWith("path")) {
+      // A usable second answer, which must not be used after a PATH value.
+      QDir().mkpath(tools + "/msinfo");
+      const QString msinfo = test::makeMarkerProgram(tools + "/msinfo/MSINFO32.EXE");
+      if (setting == "location") program = msinfo;
+      if (setting == "location-missing") QFile::remove(msinfo);
+      reg.setValue(kLocation, "MSINFO", registry::kString, QFile::encodeName(tools + "/msinfo"));
+    }
+
+    auto* box = Forms::get<FormZyl8>();
+    Forms::showModeless(box);
+    test::click(box, "cmdSysInfo");
+    test::settle();
+    QCOMPARE(boxes.texts(), started ? QStringList() : QStringList{kUnavailable});
+    QCOMPARE(reg.asked.contains(kLocation), secondLookup);
+    QCOMPARE(reg.closed, reg.opened);
+    if (started) QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(test::markerOf(program)), 10000);
+    if (setting.startsWith("path")) QVERIFY(!QFile::exists(tools + "/msinfo/MSINFO32.EXE.started"));
+    QVERIFY(box->isVisible());
+  }
+
+  // Off Windows, the registry names the first system-information tool found
+  // on the search path.
+  void systemRegistryNamesTheFirstToolOnThePath_data() {
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("all three") << QStringList{"gnome-system-monitor", "kinfocenter", "hardinfo"}
+                               << "hardinfo";
+    QTest::newRow("KDE and GNOME") << QStringList{"gnome-system-monitor", "kinfocenter"}
+                                   << "kinfocenter";
+    QTest::newRow("GNOME") << QStringList{"gnome-system-monitor"} << "gnome-system-monitor";
+    QTest::newRow("none") << QStringList{} << "";
+  }
+  void systemRegistryNamesTheFirstToolOnThePath() {
+    QFETCH(QStringList, installed);
+    QFETCH(QString, expected);
+    test::ProgramFolder folder;
+    const QString bin = folder.file("bin");
+    for (const QString& name : installed) test::makeMarkerProgram(bin + "/" + name);
+    SearchPath path(bin + ":" + folder.file("empty"));
+    QString keyVal;
+    const bool ok = FormZyl8::getKeyValue(registry::kLocalMachine, kMsinfo, "PATH", keyVal);
+    QCOMPARE(ok, !expected.isEmpty());
+    QCOMPARE(keyVal, expected.isEmpty() ? QString() : bin + "/" + expected);
+    QVERIFY(!FormZyl8::getKeyValue(registry::kLocalMachine, kLocation, "MSINFO", keyVal));
+  }
+};
+
+PF16_TEST_MAIN(TestAbout)
+#include "tst_about.moc"
