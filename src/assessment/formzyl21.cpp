@@ -1,6 +1,7 @@
 #include "assessment/formzyl21.h"
 
 #include "assessment/formzyl22.h"
+#include "assessment/formzyl3.h"
 #include "common/controls.h"
 
 namespace pf16 {
@@ -41,7 +42,14 @@ void FormZyl21::onOk() {
   if (option1_->isChecked()) {
     Forms::showModal(Forms::get<FormZyl22>());
   } else {
-    // Computer scoring: the questionnaire window is shown here, modally.
+    FormZyl3* questionnaire = Forms::get<FormZyl3>();
+    if (!questionnaire->opened()) {
+      // The item bank cannot be used (the questionnaire said why): the mode
+      // choice stays for another choice.
+      Forms::unload(questionnaire);
+      return;
+    }
+    Forms::showModal(questionnaire);
   }
   // Whatever way the shown window returned, the mode choice goes.
   hide();

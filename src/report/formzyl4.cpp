@@ -5,6 +5,7 @@
 
 #include "assessment/formzyl1.h"
 #include "assessment/formzyl2.h"
+#include "assessment/formzyl3.h"
 #include "common/controls.h"
 #include "common/database.h"
 #include "common/fonts.h"
@@ -163,7 +164,7 @@ bool FormZyl4::askEndTest() {
 
 void FormZyl4::closeTestChain() {
   Forms::unload(this);
-  Forms::unload(Forms::find(QStringLiteral("formzyl3")));
+  Forms::unload<FormZyl3>();
   Forms::unload<FormZyl2>();
   Forms::unload<FormZYl1>();
 }
