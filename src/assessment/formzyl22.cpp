@@ -10,6 +10,7 @@
 #include "common/controls.h"
 #include "common/msgbox.h"
 #include "report/formzyl4.h"
+#include "report/norms.h"
 
 namespace pf16 {
 
@@ -90,10 +91,9 @@ void FormZyl22::load() {
 }
 
 int FormZyl22::rawScoreLimit(int factor) {
-  // G and I have 10 items like A: at most 20 points.
-  static const std::array<int, kFactorCount> limits = {20, 13, 26, 26, 26, 20, 26, 20,
-                                                       20, 26, 20, 26, 20, 20, 20, 26};
-  return limits[factor];
+  // The highest raw score of the factor: G and I have 10 items like A, so at
+  // most 20 points, which is also where their norm tables stop.
+  return norms::rawScoreMaximum(factor);
 }
 
 QString FormZyl22::keyFilterMessage(int maximum) {

@@ -12,7 +12,6 @@
 #include "common/msgbox.h"
 #include "common/numbers.h"
 #include "common/types.h"
-#include "common/units.h"
 #include "report/formzyl4.h"
 
 namespace pf16 {
@@ -80,7 +79,7 @@ FormZyl3::FormZyl3() : Form(QStringLiteral("formzyl3")) {
   }
   connect(back_, &QPushButton::clicked, this, &FormZyl3::back);
 
-  auto* status = new QStatusBar(this);
+  auto* status = status_ = new QStatusBar(this);
   status->setObjectName(QStringLiteral("StatusBar1"));
   status->setSizeGripEnabled(false);
   panel1_ = new QLabel(status);
@@ -90,7 +89,7 @@ FormZyl3::FormZyl3() : Form(QStringLiteral("formzyl3")) {
   panel1_->setContentsMargins(6, 0, 0, 0);
   status->addWidget(panel1_, 1);
   status->addWidget(panel2_, 1);
-  status->setGeometry(0, px(4890) - 22, px(7710), 22);
+  status->setGeometry(0, height() - 22, width(), 22);
 
   data_->bind(number, QStringLiteral("题号"));
   data_->bind(text, QStringLiteral("题目"));
@@ -99,6 +98,12 @@ FormZyl3::FormZyl3() : Form(QStringLiteral("formzyl3")) {
   data_->bind(rows[2], QStringLiteral("答案三"));
   data_->bind(label10_, QStringLiteral("答案"));
   data_->bind(type, QStringLiteral("题型"));
+}
+
+void FormZyl3::resizeEvent(QResizeEvent* event) {
+  Form::resizeEvent(event);
+  // The status bar runs along the bottom edge.
+  status_->setGeometry(0, height() - status_->height(), width(), status_->height());
 }
 
 void FormZyl3::load() {

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class QStatusBar;
 
 namespace pf16 {
 
@@ -27,6 +28,9 @@ class FormZyl3 : public Form {
   const scoring::AnswerScores& answerScores() const { return scores_; }
   db::DataControl* data() const { return data_; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void answer(QChar letter);
   void back();
@@ -36,6 +40,7 @@ class FormZyl3 : public Form {
   db::DataControl* data_;
   QLabel *label3_, *label4_, *label8_, *label9_, *label10_;
   QLabel *panel1_, *panel2_;
+  QStatusBar* status_;
   QPushButton* back_;
   scoring::AnswerScores scores_{};
   QSet<int> answered_;  // rows answered in this test
