@@ -1,0 +1,77 @@
+// The shipped banner gg.swf, as the build writes it beside the executable.
+#include <QDir>
+#include <QTest>
+
+#include "media/shockwaveflash.h"
+#include "media/swf/swfplayer.h"
+#include "testenv.h"
+
+using namespace pf16;
+
+namespace {
+
+QString bannerPath() { return QDir(test::binDir()).filePath("gg.swf"); }
+
+// The banner as the main window shows it: 7935 x 1095 twips.
+const QSize kBannerPx(529, 73);
+
+QImage frameImage(media::ShockwaveFlash& flash, int frame) {
+  flash.gotoFrame(frame);
+  QImage image(flash.size(), QImage::Format_ARGB32);
+  image.fill(Qt::black);
+  flash.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+}  // namespace
+
+class TestSwfBanner : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void bannerIsAMovingLoop();
+};
+
+void TestSwfBanner::bannerIsAMovingLoop() {
+  auto movie = swf::readMovieFile(bannerPath());
+  QVERIFY2(movie, qPrintable(bannerPath()));
+  QVERIFY(movie->compressed);
+  QCOMPARE(movie->stage, QRectF(0, 0, 7935, 1095));
+  QVERIFY(movie->frames.size() > 20);
+  QVERIFY(movie->frameRate >= 10);
+
+  media::ShockwaveFlash flash;
+  flash.resize(kBannerPx);
+  flash.setMovie(bannerPath());
+  QVERIFY(flash.hasMovie());
+  const int frames = flash.totalFrames();
+  const QImage first = frameImage(flash, 0);
+  const QImage middle = frameImage(flash, frames / 2);
+  const QImage last = frameImage(flash, frames - 1);
+  QVERIFY(first != middle);
+  QVERIFY(middle != last);
+  // Back at the start after the last frame.
+  flash.gotoFrame(frames - 1);
+  flash.nextFrame();
+  QCOMPARE(flash.currentFrame(), 0);
+  QImage again(flash.size(), QImage::Format_ARGB32);
+  again.fill(Qt::black);
+  flash.render(&again, QPoint(), QRegion(), QWidget::DrawChildren);
+  QCOMPARE(again, first);
+  // The name stands out from the ground in the middle of the loop: many
+  // light pixels where it is written.
+  int light = 0;
+  for (int y = 15; y < 60; ++y)
+    for (int x = 20; x < 360; ++x) light += qGray(middle.pixel(x, y)) > 200;
+  QVERIFY2(light > 1500, qPrintable(QString::number(light)));
+
+  // For looking at the banner: PF16_PNG_DIR=folder, frames at twice the size.
+  if (const QString dir = qEnvironmentVariable("PF16_PNG_DIR"); !dir.isEmpty()) {
+    flash.resize(kBannerPx * 2);
+    for (int f : {0, 10, 40, 60, frames / 2, 120, frames - 1})
+      frameImage(flash, f).save(QDir(dir).filePath(QString("banner-%1.png").arg(f)));
+  }
+}
+
+PF16_TEST_MAIN(TestSwfBanner)
+#include "tst_swfbanner.moc"
