@@ -2,7 +2,7 @@
 #include <QDir>
 #include <QTest>
 
-#include "media/shockwaveflash.h"
+#include "media/swfcontrol.h"
 #include "media/swf/swfplayer.h"
 #include "testenv.h"
 

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "media/shockwaveflash.h"
+#include "media/swfcontrol.h"
 #include "media/swf/swfplayer.h"
 #include "media/swf/swfwriter.h"
 #include "testenv.h"

@@ -1,4 +1,4 @@
-#include "media/shockwaveflash.h"
+#include "media/swfcontrol.h"
 
 #include <QPainter>
 
