@@ -25,6 +25,7 @@
 #include "common/units.h"
 #include "media/backgroundmusic.h"
 #include "media/mp3panel.h"
+#include "media/swfcontrol.h"
 #include "records/formzyl12.h"
 #include "records/formzyl15.h"
 
@@ -124,8 +125,8 @@ void FormZylMain::buildIntroduction() {
   text->setText(kIntroduction);
   ui::setForeColor(text, kIntroText);
 
-  // The banner's area; the banner itself is played by its own player.
-  auto* banner = new QWidget(client_);
+  // The banner movie: playing and looping, quality high, scaled whole.
+  auto* banner = new media::ShockwaveFlash(client_);
   banner->setObjectName(QStringLiteral("ShockwaveFlash1"));
   banner->setGeometry(pxRect(0, 3720, 7935, 1095));
 
@@ -270,6 +271,8 @@ void FormZylMain::load() {
   music_->PlayBackgroundMusic();
   setHelpFile(programFile(QStringLiteral("tarvo.chm")));
   // Banner: gg.swf of the program's folder.
+  control<media::ShockwaveFlash>(QStringLiteral("ShockwaveFlash1"))
+      ->setMovie(programFile(QStringLiteral("gg.swf")));
 }
 
 void FormZylMain::unloadHandler() {

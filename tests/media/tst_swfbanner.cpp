@@ -1,7 +1,10 @@
 // The shipped banner gg.swf, as the build writes it beside the executable.
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
+#include "app/formzylmain.h"
+#include "common/units.h"
 #include "media/swfcontrol.h"
 #include "media/swf/swfplayer.h"
 #include "testenv.h"
@@ -14,6 +17,12 @@ QString bannerPath() { return QDir(test::binDir()).filePath("gg.swf"); }
 
 // The banner as the main window shows it: 7935 x 1095 twips.
 const QSize kBannerPx(529, 73);
+
+QImage grabArea(QWidget* w, const QRect& area) {
+  QImage image(w->size(), QImage::Format_ARGB32);
+  w->render(&image);
+  return image.copy(area);
+}
 
 QImage frameImage(media::ShockwaveFlash& flash, int frame) {
   flash.gotoFrame(frame);
@@ -30,6 +39,8 @@ class TestSwfBanner : public QObject {
 
  private slots:
   void bannerIsAMovingLoop();
+  void mainWindowPlaysTheBanner_data();
+  void mainWindowPlaysTheBanner();
 };
 
 void TestSwfBanner::bannerIsAMovingLoop() {
@@ -70,6 +81,54 @@ void TestSwfBanner::bannerIsAMovingLoop() {
     flash.resize(kBannerPx * 2);
     for (int f : {0, 10, 40, 60, frames / 2, 120, frames - 1})
       frameImage(flash, f).save(QDir(dir).filePath(QString("banner-%1.png").arg(f)));
+  }
+}
+
+void TestSwfBanner::mainWindowPlaysTheBanner_data() {
+  QTest::addColumn<QString>("file");  // what lies in the program's folder as gg.swf
+  QTest::newRow("the banner") << "banner";
+  QTest::newRow("no banner file") << "none";
+  QTest::newRow("a damaged banner file") << "damaged";
+}
+
+void TestSwfBanner::mainWindowPlaysTheBanner() {
+  QFETCH(QString, file);
+  test::ProgramFolder folder;
+  const QString target = folder.file("gg.swf");
+  if (file == "banner") QVERIFY(QFile::copy(bannerPath(), target));
+  if (file == "damaged") {
+    QFile in(bannerPath()), out(target);
+    QVERIFY(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+    out.write(in.read(in.size() / 2));
+  }
+  auto* main = Forms::get<app::FormZylMain>();
+  auto* banner = test::ctl<media::ShockwaveFlash>(main, "ShockwaveFlash1");
+  QVERIFY(banner);
+  QCOMPARE(banner->movie(), programFile("gg.swf"));
+  QCOMPARE(banner->geometry(), pxRect(0, 3720, 7935, 1095));
+  QVERIFY(banner->isPlaying());
+  QVERIFY(banner->loop());
+  QCOMPARE(banner->quality(), media::ShockwaveFlash::Quality::High);
+  QCOMPARE(banner->hasMovie(), file == "banner");
+
+  main->resize(pxSize(11880, 8190));
+  Forms::showModeless(main);
+  const QRect area(banner->mapTo(main, QPoint(0, 0)), banner->size());
+  if (file != "banner") {
+    // Empty: the window's own background shows through.
+    const QImage img = grabArea(main, area);
+    for (QPoint p : {QPoint(5, 5), QPoint(260, 36), QPoint(520, 68)})
+      QCOMPARE(img.pixelColor(p), QColor(192, 255, 255));
+    return;
+  }
+  // Played by the event loop: the frame moves on and the picture with it.
+  const QImage before = grabArea(main, area);
+  const int frame = banner->currentFrame();
+  QTRY_VERIFY(banner->currentFrame() != frame);
+  QTRY_VERIFY(grabArea(main, area) != before);
+  if (const QString dir = qEnvironmentVariable("PF16_PNG_DIR"); !dir.isEmpty()) {
+    banner->gotoFrame(60);
+    test::savePng(main, QDir(dir).filePath("mainwindow.png"));
   }
 }
 

@@ -207,6 +207,7 @@ class TestSwfPlayer : public QObject {
   void damagedFileLeavesBannerEmpty_data();
   void damagedFileLeavesBannerEmpty();
   void everyTruncationIsRefused();
+  void limits();
   void corruptedBytesNeverCrash();
 };
 
@@ -692,6 +693,47 @@ void TestSwfPlayer::everyTruncationIsRefused() {
   Fixture fx;
   fx.flash.setMovie(fx.dir.filePath("gg.swf"));
   QVERIFY(!fx.flash.hasMovie());
+}
+
+void TestSwfPlayer::limits() {
+  auto frames = [](int n) {
+    MovieWriter w(kStage);
+    for (int i = 0; i < n; ++i) w.showFrame();
+    return w.finish(false);
+  };
+  QVERIFY(readMovie(frames(kMaxFrames)));
+  QVERIFY(!readMovie(frames(kMaxFrames + 1)));
+
+  // Letters of no bits each: a few bytes hold thousands of them; a text of
+  // too many is left out.
+  auto text = [](int records) {
+    MovieWriter w(kStage);
+    w.defineFont(1, {rectPath(QRectF(0, -1024, 1024, 1024))});
+    BitWriter t;
+    t.u16(2);
+    t.rect(kStage);
+    t.matrix({});
+    t.u8(0);  // glyph bits
+    t.u8(0);  // advance bits
+    for (int i = 0; i < records; ++i) {
+      t.u8(i == 0 ? 0x88 : 0x80);
+      if (i == 0) {
+        t.u16(1);
+        t.u16(20);
+      }
+      t.u8(255);
+    }
+    t.u8(0);
+    w.tag(11, t.data());
+    w.showFrame();
+    return readMovie(w.finish(false));
+  };
+  const int fits = kMaxTextGlyphs / 255;
+  auto small = text(fits);
+  QVERIFY(small && small->character<Text>(2));
+  QCOMPARE(int(small->character<Text>(2)->glyphs.size()), fits * 255);
+  auto big = text(fits + 1);
+  QVERIFY(big && !big->character<Text>(2));
 }
 
 void TestSwfPlayer::corruptedBytesNeverCrash() {

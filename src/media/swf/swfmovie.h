@@ -120,7 +120,12 @@ std::unique_ptr<Movie> readMovieFile(const QString& path);
 
 // Largest file or uncompressed movie accepted.
 constexpr qint64 kMaxMovieBytes = 64 * 1024 * 1024;
-// Largest bitmap accepted, in pixels.
+// Largest bitmap accepted, and all bitmaps of a movie together, in pixels.
 constexpr qint64 kMaxBitmapPixels = 16 * 1024 * 1024;
+constexpr qint64 kMaxMoviePixels = 64 * 1024 * 1024;
+// Most frames of a movie; most edges of a shape; most letters of a text.
+constexpr int kMaxFrames = 16000;
+constexpr int kMaxShapeEdges = 1 << 20;
+constexpr int kMaxTextGlyphs = 1 << 16;
 
 }  // namespace pf16::swf

@@ -365,6 +365,7 @@ bool readShapeRecords(Reader& r, int shapeVersion, std::vector<FillStyle> fills,
   int lineBits = int(r.ub(4));
   int x = 0, y = 0;
   int fill0 = 0, fill1 = 0, line = 0;
+  int edges = 0;
   while (!r.bad()) {
     if (r.ub(1) == 0) {
       const quint32 flags = r.ub(5);
@@ -393,6 +394,7 @@ bool readShapeRecords(Reader& r, int shapeVersion, std::vector<FillStyle> fills,
       if (ln) line = *ln;
       continue;
     }
+    if (++edges > kMaxShapeEdges) return false;
     Edge e;
     e.from = QPoint(x, y);
     const bool straight = r.ub(1);
@@ -601,12 +603,11 @@ bool readDefineFont(Reader& r, Font& font) {
   const int count = first / 2;
   std::vector<qsizetype> offsets{first};
   for (int i = 1; i < count; ++i) offsets.push_back(r.u16());
+  offsets.push_back(r.size() - base);
   if (r.bad()) return false;
   for (int i = 0; i < count; ++i) {
-    const qsizetype from = base + offsets[i];
-    const qsizetype to = i + 1 < count ? base + offsets[i + 1] : r.size();
     QPainterPath glyph;
-    if (!readGlyph(r.range(from, to), glyph)) return false;
+    if (!readGlyph(r.range(base + offsets[i], base + offsets[i + 1]), glyph)) return false;
     font.glyphs.push_back(glyph);
   }
   return true;
@@ -652,6 +653,7 @@ bool readDefineText(Reader& r, bool withAlpha, const Movie& movie, Text& text) {
     for (int i = 0; i < count && !r.bad(); ++i) {
       const quint32 index = r.ub(glyphBits);
       const int advance = r.sb(advanceBits);
+      if (text.glyphs.size() >= size_t(kMaxTextGlyphs)) return false;
       if (font && index < font->glyphs.size()) {
         const double s = height / font->emSize;
         text.glyphs.emplace_back(QTransform(s, 0, 0, s, x, y).map(font->glyphs[index]), color);
@@ -703,6 +705,7 @@ class Parser {
       Reader t = r.sub(length);
       if (code == kEnd) break;
       if (code == kShowFrame) {
+        if (movie_.frames.size() >= size_t(kMaxFrames)) return false;
         movie_.frames.push_back(std::move(frame));
         frame = Frame();
         continue;
@@ -716,6 +719,12 @@ class Parser {
   template <class T>
   void define(int id, T&& value, bool ok) {
     if (ok && !movie_.dictionary.count(id)) movie_.dictionary.emplace(id, std::forward<T>(value));
+  }
+  // Bitmaps count against the movie's budget of pixels; past it they are left out.
+  void define(int id, Bitmap&& b, bool ok) {
+    if (!ok || movie_.dictionary.count(id)) return;
+    pixels_ += qint64(b.image.width()) * b.image.height();
+    if (pixels_ <= kMaxMoviePixels) movie_.dictionary.emplace(id, std::move(b));
   }
 
   void tag(int code, Reader& t, Frame& frame) {
@@ -817,6 +826,7 @@ class Parser {
   Movie& movie_;
   QByteArray jpegTables_;
   bool backgroundSet_ = false;
+  qint64 pixels_ = 0;
 };
 
 }  // namespace
