@@ -597,6 +597,17 @@ bool readLossless(Reader& r, bool withAlpha, QImage& image) {
 
 // ---- fonts and text -------------------------------------------------------
 
+// Glyph i lies from offsets[i] to offsets[i + 1], counted from base.
+bool readGlyphs(const Reader& r, qsizetype base, const std::vector<qsizetype>& offsets, Font& font) {
+  if (r.bad()) return false;
+  for (size_t i = 0; i + 1 < offsets.size(); ++i) {
+    QPainterPath glyph;
+    if (!readGlyph(r.range(base + offsets[i], base + offsets[i + 1]), glyph)) return false;
+    font.glyphs.push_back(glyph);
+  }
+  return true;
+}
+
 bool readDefineFont(Reader& r, Font& font) {
   const qsizetype base = r.pos();
   const int first = r.u16();
@@ -604,13 +615,7 @@ bool readDefineFont(Reader& r, Font& font) {
   std::vector<qsizetype> offsets{first};
   for (int i = 1; i < count; ++i) offsets.push_back(r.u16());
   offsets.push_back(r.size() - base);
-  if (r.bad()) return false;
-  for (int i = 0; i < count; ++i) {
-    QPainterPath glyph;
-    if (!readGlyph(r.range(base + offsets[i], base + offsets[i + 1]), glyph)) return false;
-    font.glyphs.push_back(glyph);
-  }
-  return true;
+  return readGlyphs(r, base, offsets, font);
 }
 
 bool readDefineFont2(Reader& r, double emSize, Font& font) {
@@ -622,14 +627,9 @@ bool readDefineFont2(Reader& r, double emSize, Font& font) {
   const bool wide = flags & 0x08;
   const qsizetype base = r.pos();
   std::vector<qsizetype> offsets;
+  // The last offset is that of the code table, which ends the last glyph.
   for (int i = 0; i <= count; ++i) offsets.push_back(wide ? qsizetype(r.u32()) : qsizetype(r.u16()));
-  if (r.bad()) return false;
-  for (int i = 0; i < count; ++i) {
-    QPainterPath glyph;
-    if (!readGlyph(r.range(base + offsets[i], base + offsets[i + 1]), glyph)) return false;
-    font.glyphs.push_back(glyph);
-  }
-  return true;
+  return readGlyphs(r, base, offsets, font);
 }
 
 bool readDefineText(Reader& r, bool withAlpha, const Movie& movie, Text& text) {

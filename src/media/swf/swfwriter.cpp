@@ -75,29 +75,21 @@ void BitWriter::rect(const QRectF& r) {
 void BitWriter::matrix(const QTransform& m) {
   align();
   auto fixed = [](double d) { return qint32(std::lround(d * 65536.0)); };
+  // A flag, then the two values in as many bits as the larger needs.
+  auto pair = [this](std::optional<std::pair<qint32, qint32>> v) {
+    if (!v) return;
+    const int n = std::max(signedBits(v->first), signedBits(v->second));
+    ub(quint32(n), 5);
+    sb(v->first, n);
+    sb(v->second, n);
+  };
   const bool scale = m.m11() != 1 || m.m22() != 1;
   ub(scale, 1);
-  if (scale) {
-    const qint32 a = fixed(m.m11()), d = fixed(m.m22());
-    const int n = std::max(signedBits(a), signedBits(d));
-    ub(quint32(n), 5);
-    sb(a, n);
-    sb(d, n);
-  }
+  if (scale) pair(std::pair(fixed(m.m11()), fixed(m.m22())));
   const bool rotate = m.m12() != 0 || m.m21() != 0;
   ub(rotate, 1);
-  if (rotate) {
-    const qint32 b = fixed(m.m12()), c = fixed(m.m21());
-    const int n = std::max(signedBits(b), signedBits(c));
-    ub(quint32(n), 5);
-    sb(b, n);
-    sb(c, n);
-  }
-  const qint32 tx = qint32(std::lround(m.dx())), ty = qint32(std::lround(m.dy()));
-  const int n = std::max(signedBits(tx), signedBits(ty));
-  ub(quint32(n), 5);
-  sb(tx, n);
-  sb(ty, n);
+  if (rotate) pair(std::pair(fixed(m.m12()), fixed(m.m21())));
+  pair(std::pair(qint32(std::lround(m.dx())), qint32(std::lround(m.dy()))));
   align();
 }
 
