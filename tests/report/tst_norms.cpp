@@ -50,6 +50,8 @@ composites::StandardScores scores(std::initializer_list<std::pair<const char*, i
 
 }  // namespace
 
+Q_DECLARE_METATYPE(pf16::composites::StandardScores)
+
 class TestNorms : public QObject {
   Q_OBJECT
  private slots:
@@ -284,7 +286,6 @@ class TestNorms : public QObject {
   }
 };
 
-Q_DECLARE_METATYPE(composites::StandardScores)
 
 PF16_TEST_MAIN(TestNorms)
 #include "tst_norms.moc"
