@@ -2,6 +2,7 @@
 
 #include "common/database.h"
 #include "common/msgbox.h"
+#include "records/databaseerror.h"
 #include "records/statisticswindows.h"
 
 namespace pf16::app {
@@ -42,8 +43,7 @@ void checkSampleSize(records::StatisticsScope scope) {
     db::Connection c;
     const std::optional<QVariant> v = c.scalar(check.countQuery);
     if (!v) {
-      msgbox::show(records::statisticsFailureMessage(c.error()), msgbox::Icon::Critical,
-                   msgbox::Buttons::Ok, QStringLiteral("出错信息"));
+      records::showDatabaseError(records::statisticsFailureMessage(c.error()));
       return;
     }
     count = v->toLongLong();

@@ -4,8 +4,8 @@
 #include <QPushButton>
 
 #include "common/controls.h"
-#include "common/msgbox.h"
 #include "common/print.h"
+#include "records/databaseerror.h"
 
 namespace pf16::records {
 
@@ -268,9 +268,7 @@ StatisticsSheet::StatisticsSheet(const StatisticsDesign& d, StatisticsScope scop
 void StatisticsSheet::load() {
   QString error;
   computed_ = computeStatistics(this, scope_, &error);
-  if (!computed_)
-    msgbox::show(statisticsFailureMessage(error), msgbox::Icon::Critical, msgbox::Buttons::Ok,
-                 QStringLiteral("出错信息"));
+  if (!computed_) showDatabaseError(statisticsFailureMessage(error));
 }
 
 bool printStatisticsSheet(StatisticsSheet* layout) { return print::printForm(layout); }
