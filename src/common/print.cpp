@@ -24,8 +24,7 @@ int& lastJob() {
 }
 
 bool fail(const QString& reason) {
-  msgbox::show(failureMessage(reason), msgbox::Icon::Critical, msgbox::Buttons::Ok,
-               kFailureTitle);
+  showFailure(reason);
   return false;
 }
 
@@ -33,6 +32,11 @@ bool fail(const QString& reason) {
 
 QString failureMessage(const QString& reason) {
   return QStringLiteral("打印失败：%1，没有打印任何内容。").arg(reason);
+}
+
+void showFailure(const QString& reason) {
+  msgbox::show(failureMessage(reason), msgbox::Icon::Critical, msgbox::Buttons::Ok,
+               kFailureTitle);
 }
 
 void renderForm(Form* form, QPainter& painter, double scale) {

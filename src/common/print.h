@@ -21,6 +21,9 @@ inline const QString kFailureTitle = QStringLiteral("出错信息");
 // "没有可用的打印机": it says that nothing was printed.
 QString failureMessage(const QString& reason);
 
+// Shows the message of a print that cannot happen.
+void showFailure(const QString& reason);
+
 // Paints the window's image with the painter, its top left at the painter's
 // origin, `scale` device units to one logical pixel. A window that was never
 // shown renders as well.

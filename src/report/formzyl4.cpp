@@ -14,6 +14,7 @@
 #include "common/numbers.h"
 #include "common/types.h"
 #include "report/composites.h"
+#include "report/formzyl5.h"
 
 namespace pf16 {
 
@@ -116,13 +117,14 @@ void FormZyl4::calculate() {
   }
 }
 
+// DrawProfileCurve: the red curve of the standard scores, over what is
+// drawn already.
 void FormZyl4::drawProfile() {
-  // DrawProfileCurve: the profile curve is drawn here.
+  if (const auto scores = sheet_.standardScores())
+    sheet_.drawProfileCurve(*scores, QColor(255, 0, 0));
 }
 
-void FormZyl4::printReport() {
-  // PrintReportSheet: print layout 1 is filled and printed here.
-}
+void FormZyl4::printReport() { printReportSheet(this); }
 
 bool FormZyl4::saveTestRecord() {
   QVariantList values;

@@ -1,6 +1,10 @@
 #include "report/reportsheet.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/controls.h"
+#include "common/numbers.h"
 #include "common/units.h"
 
 namespace pf16::report {
@@ -230,6 +234,28 @@ void ReportSheet::drawMiddleScoreLine() {
 QPoint ReportSheet::curvePoint(int row, int score) const {
   return {desc_.curveOrigin.x() + kScoreStepTwips * score,
           desc_.curveOrigin.y() + kRowTwips * (row - 1)};
+}
+
+std::optional<std::array<int, kFactorCount>> ReportSheet::standardScores(int* badFactor) const {
+  std::array<int, kFactorCount> s{};
+  for (int k = 0; k < kFactorCount; ++k) {
+    const auto v = readNumber(text(kStandardScoreLabelFirst + k));
+    if (!v || *v != std::floor(*v) || *v < 0 || *v > 10) {
+      if (badFactor) *badFactor = k;
+      return std::nullopt;
+    }
+    s[k] = int(*v);
+  }
+  return s;
+}
+
+void ReportSheet::drawProfileCurve(const std::array<int, kFactorCount>& scores,
+                                   const QColor& color) {
+  for (int k = 2; k <= kFactorCount; ++k) {
+    const QPoint a = curvePoint(k - 1, scores[k - 2]);
+    const QPoint b = curvePoint(k, scores[k - 1]);
+    form_->drawLine(a.x(), a.y(), b.x(), b.y(), color);
+  }
 }
 
 }  // namespace pf16::report

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "common/form.h"
@@ -100,6 +101,12 @@ class ReportSheet {
   void drawMiddleScoreLine();
   // Where the curve passes standard score s in row k (1 to 16).
   QPoint curvePoint(int row, int score) const;
+  // The captions of the StandardScoreLabels as whole numbers from 0 to 10,
+  // in factor order; nullopt when one is not, with its factor in *badFactor.
+  std::optional<std::array<int, kFactorCount>> standardScores(int* badFactor = nullptr) const;
+  // ProfileCurve: 15 segments through the points of the 16 scores, row by
+  // row, on the window's drawing.
+  void drawProfileCurve(const std::array<int, kFactorCount>& scores, const QColor& color);
   const SheetDescription& description() const { return desc_; }
 
  private:

@@ -28,10 +28,6 @@ namespace {
 const QString kMan = QStringLiteral("男");
 const QString kWoman = QStringLiteral("女");
 
-// Pixels that may differ between a page of the queue and the same page
-// rendered straight to PDF, at 144 dpi: one changed digit is far more.
-constexpr int kInkTolerance = 12;
-
 QString caption(Form* f, int number) {
   auto* l = f->control<QLabel>(labelName(number));
   return l ? l->text() : QStringLiteral("<no Label%1>").arg(number);
@@ -375,7 +371,7 @@ class TestStatistics : public QObject {
     QString first;
     const int firstMismatch = printOnce(&first);
     QVERIFY2(firstMismatch >= 0, qPrintable(boxes.texts().join('\n')));
-    QVERIFY2(firstMismatch <= kInkTolerance, qPrintable(QString::number(firstMismatch)));
+    QVERIFY2(firstMismatch <= test::kSamePageInk, qPrintable(QString::number(firstMismatch)));
     for (const QString& t : printed) QVERIFY2(first.contains(t), qPrintable(t + "\n" + first));
     for (const QString& t : notPrinted) QVERIFY2(!first.contains(t), qPrintable(t + "\n" + first));
     QVERIFY(first.contains(QStringLiteral("Q4标准分")));
@@ -390,7 +386,7 @@ class TestStatistics : public QObject {
     QString second;
     const int secondMismatch = printOnce(&second);
     QVERIFY(secondMismatch >= 0);
-    QVERIFY2(secondMismatch <= kInkTolerance, qPrintable(QString::number(secondMismatch)));
+    QVERIFY2(secondMismatch <= test::kSamePageInk, qPrintable(QString::number(secondMismatch)));
     auto figureLine = [](const QString& text) {
       for (const QString& line : text.split('\n'))
         if (line.contains(QStringLiteral("A 标准分"))) return line.simplified();

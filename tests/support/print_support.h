@@ -53,6 +53,9 @@ QRect boundingBox(const QImage& img, const QRect& r, const std::function<bool(QR
 // `reach` pixels, counted both ways: 0 for the same page, whatever the
 // smoothing of its text. Pages of different sizes count every pixel.
 int unmatchedInk(const QImage& a, const QImage& b, int reach = 2);
+// Unmatched ink that a page of the queue may show beside the same page
+// rendered straight to PDF, at 144 dpi; one changed digit makes far more.
+constexpr int kSamePageInk = 12;
 
 // While alive, the default printer is the named queue (through PRINTER).
 class DefaultPrinterOverride {
