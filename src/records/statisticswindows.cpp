@@ -91,64 +91,63 @@ void table(StatisticsDesign& d, int headY, int factorHeadX, QSize factorHead, in
   d.firstRowY = firstRowY;
 }
 
+StatisticsDesign sheet(const char* name, const char* caption, const char* title, bool screen,
+                       int width, int titleX, int titleY, int titleW) {
+  StatisticsDesign d;
+  d.designName = QString::fromUtf8(name);
+  d.caption = QString::fromUtf8(caption);
+  d.title = QString::fromUtf8(title);
+  d.screen = screen;
+  d.width = width;
+  d.titleX = titleX, d.titleY = titleY, d.titleW = titleW;
+  return d;
+}
+
+void buttons(StatisticsDesign& d, int printX, int printW, int exitX, int exitW) {
+  d.printX = printX, d.printW = printW, d.exitX = exitX, d.exitW = exitW;
+}
+
 }  // namespace
 
 StatisticsDesign designFormzyl14() {
-  StatisticsDesign d;
-  d.designName = QStringLiteral("formzyl14");
-  d.caption = QStringLiteral("16PF性格特质测试样本统计分析");
-  d.title = QStringLiteral("16PF测试统计分析");
-  d.width = 4380;
-  d.titleX = 960, d.titleY = 480, d.titleW = 2895;
+  StatisticsDesign d = sheet("formzyl14", "16PF性格特质测试样本统计分析", "16PF测试统计分析",
+                             true, 4380, 960, 480, 2895);
   totalLine(d, 960, 1440, 2400, 375, 3000);
   menLine(d, 1320, 720, 1080, 735, 1920);
   womenLine(d, 1320, 2280, 2640, 735, 3360);
   table(d, 1680, 600, {735, 255}, 480, 1920, 3240, 2040);
   allRecordsSizes(d);
-  d.printX = 1080, d.printW = 735, d.exitX = 2760, d.exitW = 615;
+  buttons(d, 1080, 735, 2760, 615);
   return d;
 }
 
 StatisticsDesign designFormzyl17() {
-  StatisticsDesign d;
-  d.designName = QStringLiteral("formzyl17");
-  d.caption = QStringLiteral("16PF性格特质测试男性统计分析");
-  d.title = QStringLiteral("16PF测试男性统计分析");
-  d.width = 4350;
-  d.titleX = 600, d.titleY = 480, d.titleW = 3495;
+  StatisticsDesign d = sheet("formzyl17", "16PF性格特质测试男性统计分析", "16PF测试男性统计分析",
+                             true, 4350, 600, 480, 3495);
   menLine(d, 1200, 1440, 1800, 975, 2760);
   table(d, 1680, 600, {735, 255}, 480, 1920, 3240, 2040);
   allRecordsSizes(d);
   d.deviationSize[0] = {855, 375};
   d.deviationSize[1] = {735, 255};
   d.deviationSize[3] = {855, 255};
-  d.printX = 1080, d.printW = 735, d.exitX = 2640, d.exitW = 735;
+  buttons(d, 1080, 735, 2640, 735);
   return d;
 }
 
 StatisticsDesign designFormzyl18() {
-  StatisticsDesign d;
-  d.designName = QStringLiteral("formzyl18");
-  d.caption = QStringLiteral("16PF性格特质测试女性统计分析");
-  d.title = QStringLiteral("测试结果统计分析");
-  d.width = 4305;
-  d.titleX = 960, d.titleY = 480, d.titleW = 2535;
+  StatisticsDesign d = sheet("formzyl18", "16PF性格特质测试女性统计分析", "测试结果统计分析",
+                             true, 4305, 960, 480, 2535);
   womenLine(d, 1200, 1440, 1800, 735, 2640);
   table(d, 1680, 480, {855, 375}, 480, 1920, 3240, 2040);
   uniformSizes(d);
   d.captionSize[15] = {855, 255};
-  d.printX = 1080, d.printW = 735, d.exitX = 2520, d.exitW = 735;
+  buttons(d, 1080, 735, 2520, 735);
   return d;
 }
 
 StatisticsDesign designFormzyl16() {
-  StatisticsDesign d;
-  d.designName = QStringLiteral("formzyl16");
-  d.caption = QStringLiteral("16PF性格特质测试统计分析");
-  d.title = QStringLiteral("16PF测试统计分析");
-  d.screen = false;
-  d.width = 8520;
-  d.titleX = 4320, d.titleY = 1560, d.titleW = 2775;
+  StatisticsDesign d = sheet("formzyl16", "16PF性格特质测试统计分析", "16PF测试统计分析",
+                             false, 8520, 4320, 1560, 2775);
   totalLine(d, 2040, 4800, 5520, 855, 6360);
   menLine(d, 2400, 4320, 4680, 735, 5520);
   womenLine(d, 2400, 5880, 6240, 735, 6960);
@@ -158,13 +157,8 @@ StatisticsDesign designFormzyl16() {
 }
 
 StatisticsDesign designFormzyl19() {
-  StatisticsDesign d;
-  d.designName = QStringLiteral("formzyl19");
-  d.caption = QStringLiteral("16PF性格特质测试男性统计分析");
-  d.title = QStringLiteral("16PF测试男性统计分析");
-  d.screen = false;
-  d.width = 8250;
-  d.titleX = 3960, d.titleY = 1680, d.titleW = 3375;
+  StatisticsDesign d = sheet("formzyl19", "16PF性格特质测试男性统计分析", "16PF测试男性统计分析",
+                             false, 8250, 3960, 1680, 3375);
   menLine(d, 2280, 4800, 5160, 735, 6000);
   table(d, 2760, 3720, {855, 375}, 3720, 5160, 6480, 3120);
   d.headsInSheetFont = true;
@@ -173,13 +167,8 @@ StatisticsDesign designFormzyl19() {
 }
 
 StatisticsDesign designFormzyl20() {
-  StatisticsDesign d;
-  d.designName = QStringLiteral("formzyl20");
-  d.caption = QStringLiteral("16PF性格特质测试女性统计分析");
-  d.title = QStringLiteral("16PF测试女性统计分析");
-  d.screen = false;
-  d.width = 9900;
-  d.titleX = 4320, d.titleY = 1320, d.titleW = 3255;
+  StatisticsDesign d = sheet("formzyl20", "16PF性格特质测试女性统计分析", "16PF测试女性统计分析",
+                             false, 9900, 4320, 1320, 3255);
   womenLine(d, 2040, 5280, 5640, 735, 6480);
   table(d, 2520, 4320, {855, 375}, 4320, 5760, 7080, 2880);
   uniformSizes(d);

@@ -22,27 +22,10 @@ SheetDescription reportPrintSheet() {
   SheetDescription d;
   const QColor white(255, 255, 255);
   auto text = [&](const QString& name, const QString& caption, int x, int y) -> SheetText& {
-    SheetText t;
-    t.name = name;
-    t.caption = caption;
-    t.x = x;
-    t.y = y;
-    return d.add(t);
+    return d.text(name, caption, x, y);
   };
   auto sized = [&](const QString& name, const QString& caption, int x, int y, int w,
-                   int h) -> SheetText& {
-    SheetText& t = text(name, caption, x, y);
-    t.w = w;
-    t.h = h;
-    return t;
-  };
-  auto centred = [&](const QString& name, const QString& caption, int y, int left,
-                     int right) -> SheetText& {
-    SheetText& t = text(name, caption, left, y);
-    t.centreLeft = left;
-    t.centreRight = right;
-    return t;
-  };
+                   int h) -> SheetText& { return d.text(name, caption, x, y, w, h); };
 
   SheetText& title = text("Label116(0)", "16PF 性 格 特 质 测 评 报 告", 3480, 720);
   title.font = QStringLiteral("楷体_GB2312");
@@ -52,77 +35,52 @@ SheetDescription reportPrintSheet() {
   // Header: three rows, captions at 2880, 4920 and 7260, values at 3840,
   // 5880 and 8160; the test date runs year 年 month 月 day 日.
   const int row1 = 1215, row2 = 1455, row3 = 1695;
-  struct Head {
-    const char* name;
-    const char* caption;
-    int x, y;
-  };
-  const Head heads[] = {
+  d.captions({
       {"Label3", "姓    名：", 2880, row1},        {"Label4", "性    别：", 4920, row1},
       {"Label5", "年    龄：", 7260, row1},        {"Label6", "文化程度：", 2880, row2},
       {"Label7", "职    业：", 4920, row2},        {"Label8", "测试日期：", 7260, row2},
       {"Label9", "年", 8580, row2},                {"Label10", "月", 9000, row2},
       {"Label11", "日", 9480, row2},               {"Label12", "兄弟姐妹：    人", 2880, row3},
       {"Label13", "父亲职业：", 4920, row3},        {"Label14", "母亲职业：", 7260, row3},
-  };
-  for (const Head& h : heads) text(h.name, QString::fromUtf8(h.caption), h.x, h.y);
-  struct Value {
-    int x, y, w;
-  };
-  const Value values[kPersonalDataCount] = {
-      {3840, row1, 1020}, {5880, row1, 1320}, {8160, row1, 1500}, {3840, row2, 1020},
-      {5880, row2, 1320}, {8160, row2, 420},  {8775, row2, 225},  {9240, row2, 240},
-      {3960, row3, 180},  {5880, row3, 1320}, {8160, row3, 1500},
-  };
-  for (int i = 0; i < kPersonalDataCount; ++i)
-    sized(labelName(kPersonalDataLabelFirst + i), labelName(kPersonalDataLabelFirst + i),
-          values[i].x, values[i].y, values[i].w, 210);
+  });
+  d.personalDataLabels({{{3840, row1, 1020},
+                         {5880, row1, 1320},
+                         {8160, row1, 1500},
+                         {3840, row2, 1020},
+                         {5880, row2, 1320},
+                         {8160, row2, 420},
+                         {8775, row2, 225},
+                         {9240, row2, 240},
+                         {3960, row3, 180},
+                         {5880, row3, 1320},
+                         {8160, row3, 1500}}});
 
   // Table heads over the band from 1935 to 2655.
   sized("Label15", "因 素", 975, 1995, 210, 600).wrap = true;
   sized("Label16", "粗始分", 1320, 1995, 210, 630).wrap = true;
   sized("Label17", "标准分", 1680, 1995, 210, 630).wrap = true;
-  centred("Label18", "低 分 者 特 征", 2175, 1950, 3630);
-  centred("Label19", "标            准            分", 2055, 3630, 9120);
+  d.centred("Label18", "低 分 者 特 征", 2175, 1950, 3630);
+  d.centred("Label19", "标            准            分", 2055, 3630, 9120);
   text("Label20", kPrintScaleDigits, 3720, 2415);
-  centred("Label21", "高 分 者 特 征", 2175, 9120, 10680);
+  d.centred("Label21", "高 分 者 特 征", 2175, 9120, 10680);
 
   // The 16 rows; the printed sheet has its own Q1 and Q3 descriptors.
   std::array<QString, kFactorCount> high = highScoreTraits();
   high[12] = QStringLiteral("自由,批评激进");
   high[14] = QStringLiteral("知己知彼,自律甚严");
-  for (int k = 0; k < kFactorCount; ++k) {
-    const int top = 2655 + kRowTwips * k + 30;
-    sized(labelName(kFactorLetterFirst + k), factorLetters()[k], 975, top, 240, 195);
-    sized(labelName(kRawScoreLabelFirst + k), QString::number(kRawScoreLabelFirst + k), 1320,
-          top, 255, 195);
-    sized(labelName(kStandardScoreLabelFirst + k), "0", 1665, top, 270, 195);
-    centred(labelName(kLowTraitFirst + k), lowScoreTraits()[k], top, 1950, 3630);
-    centred(labelName(kHighTraitFirst + k), high[k], top, 9120, 10680);
-  }
+  d.factorRows({2685, 975, 1320, 1665, 1950, 3630, 9120, 10680, QColor(), QColor()}, high);
 
-  // Composite block: caption, value (Label124 .. Label131), "分", on white.
-  struct Composite {
-    const char* caption;
-    int number, captionX, valueX, y;
-  };
-  const Composite comps[kCompositeCount] = {
-      {"适应与焦虑性：", 124, 840, 2280, 6600},
-      {"内向与外向性：", 125, 840, 2280, 6840},
-      {"感情用事与安详机警性：", 126, 3000, 5040, 6600},
-      {"怯懦与果断性：", 127, 3000, 5040, 6840},
-      {"心理健康人格因素：", 128, 5880, 7560, 6600},
-      {"专业成就人格因素：", 129, 8280, 9960, 6600},
-      {"创造力强人格因素：", 130, 5880, 7560, 6840},
-      {"成长能力人格因素：", 131, 8280, 9960, 6840},
-  };
-  int captionNo = 113, unitNo = 121;
-  for (const Composite& c : comps) {
-    text(labelName(captionNo++), QString::fromUtf8(c.caption), c.captionX, c.y).back = white;
-    sized(labelName(c.number), QString::number(c.number), c.valueX, c.y, 420, 210).back = white;
-    text(labelName(unitNo), "分", c.valueX + 420, c.y).back = white;
-    unitNo = unitNo == 123 ? 133 : unitNo + 1;
-  }
+  // Composite block, on white: every place 360 right of the report window's,
+  // the rows at 6600 and 6840.
+  d.compositeBlock({{{840, 2280, 6600},
+                     {840, 2280, 6840},
+                     {3000, 5040, 6600},
+                     {3000, 5040, 6840},
+                     {5880, 7560, 6600},
+                     {8280, 9960, 6600},
+                     {5880, 7560, 6840},
+                     {8280, 9960, 6840}}},
+                   white);
 
   SheetText& note = sized("Label132", kFootnote, 840, 7080, 9855, 450);
   note.wrap = true;

@@ -40,24 +40,77 @@ const QString kFootnote = QStringLiteral(
 const QString kScaleDigits =
     QStringLiteral("0    1     2     3     4     5     6     7     8     9     10");
 
+SheetText& SheetDescription::text(const QString& name, const QString& caption, int x, int y,
+                                  int w, int h) {
+  SheetText t;
+  t.name = name;
+  t.caption = caption;
+  t.x = x;
+  t.y = y;
+  t.w = w;
+  t.h = h;
+  return add(t);
+}
+
+SheetText& SheetDescription::centred(const QString& name, const QString& caption, int y, int left,
+                                     int right) {
+  SheetText& t = text(name, caption, left, y);
+  t.centreLeft = left;
+  t.centreRight = right;
+  return t;
+}
+
+void SheetDescription::captions(std::initializer_list<CaptionPlace> places) {
+  for (const CaptionPlace& p : places)
+    text(QString::fromUtf8(p.name), QString::fromUtf8(p.caption), p.x, p.y);
+}
+
+void SheetDescription::personalDataLabels(
+    const std::array<ValuePlace, kPersonalDataCount>& places, const QColor& fore) {
+  for (int i = 0; i < kPersonalDataCount; ++i) {
+    const int number = kPersonalDataLabelFirst + i;
+    text(labelName(number), labelName(number), places[i].x, places[i].y, places[i].w, 210).fore =
+        fore;
+  }
+}
+
+void SheetDescription::factorRows(const FactorRows& r,
+                                  const std::array<QString, kFactorCount>& highTraits) {
+  for (int k = 0; k < kFactorCount; ++k) {
+    const int top = r.firstTop + kRowTwips * k;
+    text(labelName(kFactorLetterFirst + k), factorLetters()[k], r.letterX, top, 240, 195);
+    text(labelName(kRawScoreLabelFirst + k), QString::number(kRawScoreLabelFirst + k), r.rawX,
+         top, 255, 195)
+        .fore = r.rawColor;
+    text(labelName(kStandardScoreLabelFirst + k), QStringLiteral("0"), r.standardX, top, 270, 195)
+        .fore = r.standardColor;
+    centred(labelName(kLowTraitFirst + k), lowScoreTraits()[k], top, r.lowLeft, r.lowRight);
+    centred(labelName(kHighTraitFirst + k), highTraits[k], top, r.highLeft, r.highRight);
+  }
+}
+
+void SheetDescription::compositeBlock(const std::array<CompositePlace, kCompositeCount>& places,
+                                      const QColor& back) {
+  // Captions are Label113 .. Label120, the "分" labels Label121 .. Label123
+  // and Label133 .. Label137.
+  for (int i = 0; i < kCompositeCount; ++i) {
+    const CompositePlace& p = places[i];
+    const int number = kCompositeScoreLabelFirst + i;
+    text(labelName(113 + i), kCompositeNames[i] + QStringLiteral("："), p.captionX, p.y).back = back;
+    text(labelName(number), QString::number(number), p.valueX, p.y, 420, 210).back = back;
+    text(labelName(i < 3 ? 121 + i : 130 + i), QStringLiteral("分"), p.valueX + 420, p.y).back =
+        back;
+  }
+}
+
 SheetDescription reportWindowSheet() {
   SheetDescription d;
   const QColor red(255, 0, 0), blue(0, 0, 255), darkRed(192, 0, 0);
   auto text = [&](const QString& name, const QString& caption, int x, int y) -> SheetText& {
-    SheetText t;
-    t.name = name;
-    t.caption = caption;
-    t.x = x;
-    t.y = y;
-    return d.add(t);
+    return d.text(name, caption, x, y);
   };
   auto centred = [&](const QString& name, const QString& caption, int y, int left,
-                     int right) -> SheetText& {
-    SheetText& t = text(name, caption, left, y);
-    t.centreLeft = left;
-    t.centreRight = right;
-    return t;
-  };
+                     int right) -> SheetText& { return d.centred(name, caption, y, left, right); };
 
   SheetText& title = text("Label1", "16PF性格特质测试报告书", 2880, 240);
   title.font = QStringLiteral("楷体_GB2312");
@@ -67,35 +120,26 @@ SheetDescription reportWindowSheet() {
 
   // Header: captions and the personal data (Label86 .. Label96).
   const int row1 = 840, row2 = 1080;
-  struct Head {
-    const char* name;
-    const char* caption;
-    int x, y;
-  };
-  const Head heads[] = {
+  d.captions({
       {"Label2", "姓    名：", 1320, row1}, {"Label3", "性别：", 3120, row1},
       {"Label4", "年    龄：", 4320, row1}, {"Label5", "文化程度：", 6360, row1},
       {"Label6", "职    业：", 8160, row1}, {"Label7", "测试日期：", 1320, row2},
       {"Label8", "年", 2760, row2},         {"Label9", "月", 3480, row2},
       {"Label10", "", 4080, row2},          {"Label11", "兄弟姐妹：    人", 4320, row2},
       {"Label12", "父亲职业：", 6360, row2}, {"Label13", "母亲职业：", 8160, row2},
-  };
-  for (const Head& h : heads) text(h.name, QString::fromUtf8(h.caption), h.x, h.y);
-  struct Value {
-    int x, y, w;
-  };
-  const Value values[kPersonalDataCount] = {
-      {2280, row1, 840},  {3720, row1, 600}, {5280, row1, 1080}, {7320, row1, 840},
-      {9120, row1, 1500}, {2280, row2, 480}, {3120, row2, 360},  {3840, row2, 360},
-      {5280, row2, 240},  {7320, row2, 840}, {9120, row2, 1500},
-  };
-  for (int i = 0; i < kPersonalDataCount; ++i) {
-    SheetText& t = text(labelName(kPersonalDataLabelFirst + i),
-                        labelName(kPersonalDataLabelFirst + i), values[i].x, values[i].y);
-    t.w = values[i].w;
-    t.h = 210;
-    t.fore = darkRed;
-  }
+  });
+  d.personalDataLabels({{{2280, row1, 840},
+                         {3720, row1, 600},
+                         {5280, row1, 1080},
+                         {7320, row1, 840},
+                         {9120, row1, 1500},
+                         {2280, row2, 480},
+                         {3120, row2, 360},
+                         {3840, row2, 360},
+                         {5280, row2, 240},
+                         {7320, row2, 840},
+                         {9120, row2, 1500}}},
+                       darkRed);
 
   // Table heads.
   SheetText& factorHead = text("Label15", "因 素", 465, 1380);
@@ -116,48 +160,17 @@ SheetDescription reportWindowSheet() {
   centred("Label21", "高 分 者 特 征", 1560, 8760, 10440);
 
   // The 16 rows: letter, raw score, standard score, descriptors.
-  for (int k = 0; k < kFactorCount; ++k) {
-    const int top = 2040 + kRowTwips * k + 30;
-    SheetText& letter = text(labelName(kFactorLetterFirst + k), factorLetters()[k], 465, top);
-    letter.w = 240;
-    letter.h = 195;
-    SheetText& raw = text(labelName(kRawScoreLabelFirst + k),
-                          QString::number(kRawScoreLabelFirst + k), 810, top);
-    raw.w = 255;
-    raw.h = 195;
-    raw.fore = red;
-    SheetText& standard = text(labelName(kStandardScoreLabelFirst + k), "0", 1155, top);
-    standard.w = 270;
-    standard.h = 195;
-    standard.fore = blue;
-    centred(labelName(kLowTraitFirst + k), lowScoreTraits()[k], top, 1440, 3120);
-    centred(labelName(kHighTraitFirst + k), highScoreTraits()[k], top, 8760, 10440);
-  }
+  d.factorRows({2070, 465, 810, 1155, 1440, 3120, 8760, 10440, red, blue}, highScoreTraits());
 
   // Composite block: caption, value (Label124 .. Label131), "分".
-  struct Composite {
-    const char* caption;
-    int number, captionX, valueX, y;
-  };
-  const Composite comps[kCompositeCount] = {
-      {"适应与焦虑性：", 124, 480, 1920, 6000},
-      {"内向与外向性：", 125, 480, 1920, 6240},
-      {"感情用事与安详机警性：", 126, 2640, 4680, 6000},
-      {"怯懦与果断性：", 127, 2640, 4680, 6240},
-      {"心理健康人格因素：", 128, 5520, 7200, 6000},
-      {"专业成就人格因素：", 129, 7920, 9600, 6000},
-      {"创造力强人格因素：", 130, 5520, 7200, 6240},
-      {"成长能力人格因素：", 131, 7920, 9600, 6240},
-  };
-  int captionNo = 113, unitNo = 121;
-  for (const Composite& c : comps) {
-    text(labelName(captionNo++), QString::fromUtf8(c.caption), c.captionX, c.y);
-    SheetText& v = text(labelName(c.number), QString::number(c.number), c.valueX, c.y);
-    v.w = 420;
-    v.h = 210;
-    text(labelName(unitNo), "分", c.valueX + 420, c.y);
-    unitNo = unitNo == 123 ? 133 : unitNo + 1;
-  }
+  d.compositeBlock({{{480, 1920, 6000},
+                     {480, 1920, 6240},
+                     {2640, 4680, 6000},
+                     {2640, 4680, 6240},
+                     {5520, 7200, 6000},
+                     {7920, 9600, 6000},
+                     {5520, 7200, 6240},
+                     {7920, 9600, 6240}}});
 
   SheetText& note = text("Label132", kFootnote, 600, 6480);
   note.w = 9735;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -62,6 +63,46 @@ struct SheetDescription {
             Qt::PenStyle style = Qt::SolidLine) {
     lines.push_back(TwipLine{x1, y1, x2, y2, c, widthPx, style});
   }
+
+  // A label at (x, y), of the given size or sized to its caption. The
+  // reference holds until the next label is added.
+  SheetText& text(const QString& name, const QString& caption, int x, int y, int w = -1,
+                  int h = -1);
+  // A label centred between two x positions.
+  SheetText& centred(const QString& name, const QString& caption, int y, int left, int right);
+
+  // Fixed captions, each at its place and sized to its text.
+  struct CaptionPlace {
+    const char* name;
+    const char* caption;
+    int x, y;
+  };
+  void captions(std::initializer_list<CaptionPlace> places);
+
+  // The PersonalDataLabels (Label86 .. Label96), 210 high, in label order.
+  struct ValuePlace {
+    int x, y, w;
+  };
+  void personalDataLabels(const std::array<ValuePlace, kPersonalDataCount>& places,
+                          const QColor& fore = QColor());
+
+  // The 16 rows of the factor table: letter, raw score, standard score and
+  // the two descriptors, row k's labels at firstTop + 240·(k−1).
+  struct FactorRows {
+    int firstTop;
+    int letterX, rawX, standardX;
+    int lowLeft, lowRight, highLeft, highRight;  // descriptor columns
+    QColor rawColor, standardColor;             // invalid: the sheet's colour
+  };
+  void factorRows(const FactorRows& rows, const std::array<QString, kFactorCount>& highTraits);
+
+  // The composite block in label order (Label124 .. Label131): each caption,
+  // its value label and "分" right behind it.
+  struct CompositePlace {
+    int captionX, valueX, y;
+  };
+  void compositeBlock(const std::array<CompositePlace, kCompositeCount>& places,
+                      const QColor& back = QColor());
 };
 
 // The fixed texts shared by the sheets.

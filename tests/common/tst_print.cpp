@@ -137,14 +137,17 @@ class TestPrint : public QObject {
     test::ProgramFolder folder;
     WideSheet* sheet = Forms::get<WideSheet>();
     const QString pdf = folder.file("wide.pdf");
-    QVERIFY(print::renderToPdf(sheet, pdf, test::pageLayout(QPageSize::A4, QMarginsF(10, 10, 10, 10))));
+    QVERIFY(print::renderToPdf(sheet, pdf,
+                               test::pageLayout(QPageSize::A4, QMarginsF(10, 10, 10, 10))));
     const QImage page = test::pdfPage(pdf, 1, kDpi);
     // 20160 twips (14 inches) on 190 mm of printable width.
     const double fit = (190.0 / 25.4 * 1440.0) / 20160.0;
     const QRect line = test::boundingBox(page, page.rect(), [](QRgb p) { return test::isDark(p); });
     const int left = qRound(10.0 / 25.4 * kDpi);
-    QVERIFY2(std::abs(line.left() - left) <= 2, qPrintable(QStringLiteral("%1 %2 %3 %4").arg(line.left()).arg(line.top()).arg(line.width()).arg(line.height())));
-    QVERIFY2(std::abs(line.width() - 14.0 * kDpi * fit) <= 3, qPrintable(QString::number(line.width())));
+    QVERIFY2(!line.isNull(), "nothing printed");
+    QVERIFY(std::abs(line.left() - left) <= 2);
+    QVERIFY2(std::abs(line.width() - 14.0 * kDpi * fit) <= 3,
+             qPrintable(QString::number(line.width())));
     QVERIFY(std::abs(line.top() - (left + 72 * fit)) <= 3);
   }
 
