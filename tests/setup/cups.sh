@@ -53,6 +53,8 @@ CONF
 # cups-pdf reads /etc/cups/cups-pdf-<name>.conf for a device cups-pdf:/<name>.
 $sudo install -m 0644 "$conf" /etc/cups/cups-pdf-pf16.conf
 rm -f "$conf"
+# Pages of earlier runs go after a day.
+$sudo find "$outroot" -name '*.pdf' -mmin +1440 -delete 2>/dev/null || true
 
 if ! lpstat -p "$queue" >/dev/null 2>&1; then
   $sudo lpadmin -p "$queue" -v cups-pdf:/pf16 -P "$ppd" -E 2>/dev/null
