@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts a CUPS scheduler (unless one runs) with a cups-pdf queue "pf16-pdf"
-# as the default printer; its PDFs land in /var/spool/cups-pdf/pf16/<user>.
+# Starts a CUPS scheduler (unless one runs) with a cups-pdf queue "pf16-pdf",
+# the tests' default printer (PRINTER=pf16-pdf); its PDFs land in
+# /var/spool/cups-pdf/pf16/<user>.
 # A second queue "pf16-rejecting" refuses every job, for the tests of a
 # printer that reports an error. Safe to run again and from several test
 # programs at once. Needs root or sudo.
@@ -62,12 +63,17 @@ fi
 $sudo lpadmin -p "$queue" -v cups-pdf:/pf16
 $sudo cupsenable "$queue"
 $sudo cupsaccept "$queue"
-$sudo lpadmin -d "$queue"
+# The tests print to the queue through PRINTER=pf16-pdf; the machine's own
+# default printer is left alone unless it has none.
+if lpstat -d 2>&1 | grep -q "no system default"; then
+  $sudo lpadmin -d "$queue"
+fi
 
 if ! lpstat -p "$rejecting" >/dev/null 2>&1; then
   $sudo lpadmin -p "$rejecting" -v cups-pdf:/pf16 -P "$ppd" -E 2>/dev/null
 fi
 $sudo cupsreject -r "pf16 test queue that refuses jobs" "$rejecting"
 
-lpstat -d | grep -q "$queue" || { echo "cups.sh: $queue is not the default printer" >&2; exit 1; }
-echo "cups.sh: queue $queue is the default printer, PDFs in $outroot/$(id -un)"
+PRINTER="$queue" lpstat -d | grep -q "$queue" ||
+  { echo "cups.sh: $queue cannot be the tests' default printer" >&2; exit 1; }
+echo "cups.sh: queue $queue ready for the tests, PDFs in $outroot/$(id -un)"
