@@ -153,6 +153,20 @@ void Form::paintEvent(QPaintEvent*) {
   paintTwipLines(p, drawn_);
 }
 
+bool Form::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+      // A window that keeps no image loses what was drawn when it is painted anew.
+      if (!persistent_ && !drawn_.empty()) clearDrawing();
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
 void Form::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (queryClose()) Forms::unload(this);

@@ -51,7 +51,9 @@ class Form : public QWidget {
   const std::vector<TwipLine>& designLines() const { return designLines_; }
 
   // The window's drawing. With persistent drawing on, what is drawn stays in
-  // the window's image; with it off, a line shows only until it is cleared.
+  // the window's image; with it off, a line shows only until it is cleared
+  // or the window is next repainted by the system (shown again, resized,
+  // minimised and restored).
   void setPersistentDrawing(bool on) { persistent_ = on; }
   bool persistentDrawing() const { return persistent_; }
   void drawLine(int x1, int y1, int x2, int y2, const QColor& color);
@@ -76,6 +78,7 @@ class Form : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   bool centred_ = false;
