@@ -27,6 +27,7 @@
 #include "media/mp3panel.h"
 #include "media/swfcontrol.h"
 #include "records/formzyl12.h"
+#include "records/formzyl6.h"
 #include "records/formzyl15.h"
 
 namespace pf16::app {
@@ -306,6 +307,8 @@ void FormZylMain::connectTestCommands() {
 void FormZylMain::connectRecordCommands() {
   for (const char* name : {"backup", "restore"})
     onCommand(QString::fromUtf8(name), [] { showWindow<FormZyl15>(); });
+  for (const char* name : {"Command3", "Command4", "Command19", "mnufind", "mnuprint"})
+    onCommand(QString::fromUtf8(name), [] { showWindow<FormZyl6>(); });
   onCommand(QStringLiteral("mnuseek"), [] { showWindow<FormZyl12>(); });
 }
 

@@ -126,7 +126,6 @@ class TestQuery : public QObject {
     QCOMPARE(g->cell(3, fields.indexOf("A标")), test::sampleRecord(3).value("A标"));
     // The fixed left column is empty.
     QVERIFY(g->model()->headerData(0, Qt::Vertical).toString().isEmpty());
-    test::savePng(w, QDir::temp().filePath("pf16_formzyl12.png"));
   }
 
   // The grid is read-only: an edit attempt changes neither cell nor file.

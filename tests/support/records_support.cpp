@@ -2,9 +2,12 @@
 
 #include <QSqlQuery>
 
+#include "assessment/formzyl1.h"
+#include "assessment/formzyl2.h"
 #include "common/database.h"
 #include "common/dates.h"
 #include "common/types.h"
+#include "report/formzyl4.h"
 
 namespace pf16::test {
 
@@ -66,6 +69,26 @@ bool insertSampleRecords(int n, const QString& path) {
   all.reserve(n);
   for (int i = 0; i < n; ++i) all << sampleRecord(i);
   return insertRecords(all, path);
+}
+
+bool saveThroughReport(const Intake& in, const QStringList& rawScores) {
+  const qint64 before = db::countRecords().value_or(-1);
+  {
+    ModalDriver modal;
+    loadIntake(in);
+    modal.on(QStringLiteral("formzyl4"), [](Form* f) {
+      click(f, QStringLiteral("Command1"));  // 计  算
+      click(f, QStringLiteral("Command5"));  // 保  存
+      f->hide();
+    });
+    std::array<QString, kFactorCount> scores;
+    for (int i = 0; i < kFactorCount; ++i) scores[i] = rawScores.value(i);
+    handOverToReport(scores);
+  }
+  Forms::unload<FormZyl4>();
+  Forms::unload<FormZyl2>();
+  Forms::unload<FormZYl1>();
+  return db::countRecords().value_or(-1) == before + 1;
 }
 
 QStringList storedValues(const QString& field, const QString& path) {

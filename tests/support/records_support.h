@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QList>
 
+#include "assess_support.h"
+
 namespace pf16::test {
 
 // One row of 用户信息 by field name; every field of the table has a value.
@@ -25,6 +27,11 @@ inline bool insertRecord(const Record& r, const QString& path = QString()) {
 }
 // n sample records 0 .. n-1.
 bool insertSampleRecords(int n, const QString& path = QString());
+
+// Saves one test record as a counsellor does: the personal data and the raw
+// scores handed over to the report window, "计  算" and "保  存"; the windows
+// of the test are unloaded afterwards. False when the record was not saved.
+bool saveThroughReport(const Intake& in, const QStringList& rawScores);
 
 // One field of every row, in table order.
 QStringList storedValues(const QString& field, const QString& path = QString());

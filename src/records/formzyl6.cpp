@@ -1,0 +1,216 @@
+#include "records/formzyl6.h"
+
+#include <QPushButton>
+
+#include "common/appinfo.h"
+#include "common/controls.h"
+#include "common/database.h"
+#include "common/datacontrol.h"
+#include "common/msgbox.h"
+#include "common/print.h"
+#include "common/types.h"
+#include "records/browsersheets.h"
+#include "records/databaseerror.h"
+#include "records/formzyl7.h"
+
+namespace pf16 {
+
+namespace {
+
+const QString kWarning = QStringLiteral("警告");
+
+// The field shown by each bound label of the sheet.
+std::vector<std::pair<int, QString>> boundFields() {
+  std::vector<std::pair<int, QString>> b;
+  for (int i = 0; i < kPersonalDataCount; ++i)
+    b.emplace_back(kPersonalDataLabelFirst + i, kPersonalDataFields[i]);
+  for (int k = 0; k < kFactorCount; ++k) b.emplace_back(kRawScoreLabelFirst + k, rawScoreField(k));
+  for (int k = 0; k < kFactorCount; ++k)
+    b.emplace_back(kStandardScoreLabelFirst + k, standardScoreField(k));
+  for (int i = 0; i < kCompositeCount; ++i)
+    b.emplace_back(kCompositeScoreLabelFirst + i, kCompositeNames[i]);
+  return b;
+}
+
+// The shown standard scores as whole numbers from 0 to 10; otherwise the
+// message that names the factor, ending in what cannot be done.
+std::optional<std::array<int, kFactorCount>> shownScores(const report::ReportSheet& sheet,
+                                                         const QString& cannot) {
+  int bad = -1;
+  const auto s = sheet.standardScores(&bad);
+  if (!s)
+    msgbox::show(QStringLiteral("因素 %1 的标准分“%2”不是 0 到 10 之间的整数，%3")
+                     .arg(kFactorCodes[bad], sheet.standardScore(bad)->text(), cannot),
+                 msgbox::Icon::None, msgbox::Buttons::Ok, kWarning);
+  return s;
+}
+
+}  // namespace
+
+FormZyl6::FormZyl6() : Form(QStringLiteral("formzyl6")) {
+  setCaption(QStringLiteral("16PF性格特质报告查询"));
+  setFrame(Border::Sizable, true, false);
+  setClientSizeTwips(10740, 7560);
+  setCentredOnScreen(true);
+  // The window keeps no image of what is drawn on it.
+  setPersistentDrawing(false);
+  sheet_.build(this, records::browserSheet());
+
+  data1_ = new db::DataControl(this);
+  data1_->setObjectName(QStringLiteral("Data1"));
+  data1_->setRecordSource(kRecordTable);
+  for (const auto& [number, field] : boundFields()) data1_->bind(sheet_.label(number), field);
+
+  struct Button {
+    const char* name;
+    const char* caption;
+    int x, w;
+    void (FormZyl6::*action)();
+  };
+  const Button buttons[] = {
+      {"Command1", "首  条", 720, 975, &FormZyl6::moveFirst},
+      {"Command5", "<<<<", 1920, 975, &FormZyl6::movePrevious},
+      {"Command7", ">>>>", 3120, 975, &FormZyl6::moveNext},
+      {"Command8", "末  条", 4320, 975, &FormZyl6::moveLast},
+      {"Command2", "画   图", 5520, 930, &FormZyl6::drawProfile},
+      {"Command6", "删除记录", 6600, 975, &FormZyl6::deleteRecord},
+      {"Command4", "打印报告", 7800, 1050, &FormZyl6::printReport},
+  };
+  for (const Button& b : buttons) {
+    QPushButton* p = ui::button(this, QString::fromUtf8(b.name), QString::fromUtf8(b.caption), b.x,
+                                7200, b.w, 375);
+    connect(p, &QPushButton::clicked, this, b.action);
+  }
+  first_ = control<QPushButton>(QStringLiteral("Command1"));
+  previous_ = control<QPushButton>(QStringLiteral("Command5"));
+  next_ = control<QPushButton>(QStringLiteral("Command7"));
+  last_ = control<QPushButton>(QStringLiteral("Command8"));
+  QPushButton* end =
+      ui::button(this, QStringLiteral("Command3"), QStringLiteral("结  束"), 9120, 7200, 930, 375);
+  connect(end, &QPushButton::clicked, this, [this] { Forms::unload(this); });
+}
+
+FormZyl6::~FormZyl6() = default;
+
+void FormZyl6::load() {
+  data1_->setDatabaseName(programFile(QStringLiteral("16pf.mdb")));
+  if (!data1_->refresh()) showOpenError();
+}
+
+void FormZyl6::showOpenError() { records::showDatabaseError(data1_->error()); }
+
+bool FormZyl6::beginMove() {
+  QString error;
+  const auto count = db::countRecords(&error);
+  if (!count) {
+    records::showDatabaseError(error);
+    return false;
+  }
+  if (*count < 1) {
+    msgbox::show(QStringLiteral("数据库中的记录为空!"));
+    return false;
+  }
+  // Rows saved after the window opened: the set is read again.
+  if (data1_->recordCount() == 0 && !data1_->refresh()) {
+    showOpenError();
+    return false;
+  }
+  // A move shows another row: a curve drawn for the row before goes.
+  clearDrawing();
+  return true;
+}
+
+void FormZyl6::setButtons(QPushButton* a, QPushButton* b, bool enabled) {
+  a->setEnabled(enabled);
+  b->setEnabled(enabled);
+}
+
+void FormZyl6::moveFirst() {
+  if (!beginMove()) return;
+  data1_->moveFirst();
+  setButtons(first_, previous_, false);
+  setButtons(next_, last_, true);
+}
+
+void FormZyl6::movePrevious() {
+  if (!beginMove()) return;
+  setButtons(next_, last_, true);
+  data1_->movePrevious();
+  if (data1_->bof()) {
+    msgbox::show(QStringLiteral("已经到了第一条记录!"));
+    data1_->moveFirst();
+    setButtons(first_, previous_, false);
+  }
+}
+
+void FormZyl6::moveNext() {
+  if (!beginMove()) return;
+  setButtons(first_, previous_, true);
+  data1_->moveNext();
+  if (data1_->eof()) {
+    msgbox::show(QStringLiteral("已经到了最后一条记录!"));
+    data1_->moveLast();
+    setButtons(next_, last_, false);
+  }
+}
+
+void FormZyl6::moveLast() {
+  if (!beginMove()) return;
+  setButtons(first_, previous_, true);
+  data1_->moveLast();
+  setButtons(next_, last_, false);
+}
+
+void FormZyl6::deleteRecord() {
+  if (msgbox::show(QStringLiteral("你真的想删除这条记录吗？"), msgbox::Icon::Information,
+                   msgbox::Buttons::OkCancel, QStringLiteral("询问")) != msgbox::Result::Ok)
+    return;
+  if (!data1_->hasCurrent()) return;
+  if (!data1_->deleteCurrent()) {
+    msgbox::show(QStringLiteral("这条记录没有删除。\n") + data1_->error(), msgbox::Icon::Critical,
+                 msgbox::Buttons::Ok, QStringLiteral("出错信息"));
+    return;
+  }
+  clearDrawing();
+  data1_->moveFirst();
+}
+
+void FormZyl6::drawProfile() {
+  // The window is painted anew at once: what was drawn before goes.
+  clearDrawing();
+  repaint();
+  if (sheet_.standardScore(0)->text().isEmpty()) {
+    msgbox::show(QStringLiteral("数据库记录为空，不能作图！"), msgbox::Icon::None,
+                 msgbox::Buttons::Ok, kWarning);
+    return;
+  }
+  const auto s = shownScores(sheet_, QStringLiteral("不能作图！"));
+  if (!s) return;
+  sheet_.drawProfileCurve(*s, QColor(255, 0, 0));
+  sheet_.drawMiddleScoreLine();
+}
+
+void FormZyl6::printReport() {
+  if (sheet_.standardScore(0)->text().isEmpty()) {
+    msgbox::show(QStringLiteral("数据库记录为空，不能打印！"), msgbox::Icon::None,
+                 msgbox::Buttons::Ok, kWarning);
+    return;
+  }
+  const auto s = shownScores(sheet_, QStringLiteral("不能打印！"));
+  if (!s) return;
+  // A fresh layout for each print.
+  Forms::unload<FormZyl7>();
+  FormZyl7* layout = Forms::get<FormZyl7>();
+  report::ReportSheet& paper = layout->sheet();
+  auto copy = [&](int first, int count) {
+    for (int n = first; n < first + count; ++n) paper.setText(n, sheet_.text(n));
+  };
+  copy(kPersonalDataLabelFirst, kPersonalDataCount);
+  copy(kRawScoreLabelFirst, kFactorCount);
+  copy(kStandardScoreLabelFirst, kFactorCount);
+  paper.drawProfileCurve(*s, Qt::black);
+  copy(kCompositeScoreLabelFirst, kCompositeCount);
+  print::printForm(layout);
+}
+
+}  // namespace pf16

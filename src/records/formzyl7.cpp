@@ -1,0 +1,22 @@
+#include "records/formzyl7.h"
+
+#include "common/dates.h"
+#include "records/browsersheets.h"
+
+namespace pf16 {
+
+FormZyl7::FormZyl7() : Form(QStringLiteral("Formzyl7")) {
+  setCaption(QStringLiteral("16PF性格特质测试打印(2)"));
+  setFrame(Border::FixedSingle, false, false);
+  setClientSizeTwips(11040, 8205);
+  setBackColor(Qt::white);
+  setPersistentDrawing(true);
+  sheet_.build(this, records::reprintSheet());
+}
+
+void FormZyl7::load() {
+  sheet_.drawMiddleScoreLine();
+  sheet_.setText(1, dates::shortDateText(dates::today()));
+}
+
+}  // namespace pf16
