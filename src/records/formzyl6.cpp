@@ -32,17 +32,10 @@ std::vector<std::pair<int, QString>> boundFields() {
   return b;
 }
 
-// The shown standard scores as whole numbers from 0 to 10; otherwise the
-// message that names the factor, ending in what cannot be done.
-std::optional<std::array<int, kFactorCount>> shownScores(const report::ReportSheet& sheet,
-                                                         const QString& cannot) {
-  int bad = -1;
-  const auto s = sheet.standardScores(&bad);
-  if (!s)
-    msgbox::show(QStringLiteral("因素 %1 的标准分“%2”不是 0 到 10 之间的整数，%3")
-                     .arg(kFactorCodes[bad], sheet.standardScore(bad)->text(), cannot),
-                 msgbox::Icon::None, msgbox::Buttons::Ok, kWarning);
-  return s;
+// Why the shown standard score of a factor cannot be drawn.
+QString badScore(const report::ReportSheet& sheet, int factor) {
+  return QStringLiteral("因素 %1 的标准分“%2”不是 0 到 10 之间的整数")
+      .arg(kFactorCodes[factor], sheet.standardScore(factor)->text());
 }
 
 }  // namespace
@@ -184,8 +177,13 @@ void FormZyl6::drawProfile() {
                  msgbox::Buttons::Ok, kWarning);
     return;
   }
-  const auto s = shownScores(sheet_, QStringLiteral("不能作图！"));
-  if (!s) return;
+  int bad = -1;
+  const auto s = sheet_.standardScores(&bad);
+  if (!s) {
+    msgbox::show(badScore(sheet_, bad) + QStringLiteral("，不能作图！"), msgbox::Icon::None,
+                 msgbox::Buttons::Ok, kWarning);
+    return;
+  }
   sheet_.drawProfileCurve(*s, QColor(255, 0, 0));
   sheet_.drawMiddleScoreLine();
 }
@@ -196,15 +194,22 @@ void FormZyl6::printReport() {
                  msgbox::Buttons::Ok, kWarning);
     return;
   }
-  const auto s = shownScores(sheet_, QStringLiteral("不能打印！"));
-  if (!s) return;
+  // The scores are read before the layout is touched.
+  int bad = -1;
+  const auto s = sheet_.standardScores(&bad);
+  if (!s) {
+    print::showFailure(badScore(sheet_, bad));
+    return;
+  }
   // A fresh layout for each print.
-  Forms::unload<FormZyl7>();
-  FormZyl7* layout = Forms::get<FormZyl7>();
+  Forms::unload<Formzyl7>();
+  Formzyl7* layout = Forms::get<Formzyl7>();
   report::ReportSheet& paper = layout->sheet();
   auto copy = [&](int first, int count) {
     for (int n = first; n < first + count; ++n) paper.setText(n, sheet_.text(n));
   };
+  // In this order: the personal data, the raw and standard scores, the
+  // curve, then the composites.
   copy(kPersonalDataLabelFirst, kPersonalDataCount);
   copy(kRawScoreLabelFirst, kFactorCount);
   copy(kStandardScoreLabelFirst, kFactorCount);

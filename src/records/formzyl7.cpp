@@ -5,7 +5,7 @@
 
 namespace pf16 {
 
-FormZyl7::FormZyl7() : Form(QStringLiteral("Formzyl7")) {
+Formzyl7::Formzyl7() : Form(QStringLiteral("Formzyl7")) {
   setCaption(QStringLiteral("16PF性格特质测试打印(2)"));
   setFrame(Border::FixedSingle, false, false);
   setClientSizeTwips(11040, 8205);
@@ -14,7 +14,7 @@ FormZyl7::FormZyl7() : Form(QStringLiteral("Formzyl7")) {
   sheet_.build(this, records::reprintSheet());
 }
 
-void FormZyl7::load() {
+void Formzyl7::load() {
   sheet_.drawMiddleScoreLine();
   sheet_.setText(1, dates::shortDateText(dates::today()));
 }

@@ -6,10 +6,10 @@ namespace pf16 {
 
 // Print layout 2: the record browser's sheet on paper. Never shown; each
 // print loads it anew, so nothing of an earlier print is on it.
-class FormZyl7 : public Form {
+class Formzyl7 : public Form {
   Q_OBJECT
  public:
-  FormZyl7();
+  Formzyl7();
   // Draws the middle line and writes today's date as the report date.
   void load() override;
 

@@ -79,27 +79,40 @@ void SheetDescription::factorRows(const FactorRows& r,
   for (int k = 0; k < kFactorCount; ++k) {
     const int top = r.firstTop + kRowTwips * k;
     text(labelName(kFactorLetterFirst + k), factorLetters()[k], r.letterX, top, 240, 195);
-    text(labelName(kRawScoreLabelFirst + k), QString::number(kRawScoreLabelFirst + k), r.rawX,
-         top, 255, 195)
-        .fore = r.rawColor;
-    text(labelName(kStandardScoreLabelFirst + k), QStringLiteral("0"), r.standardX, top, 270, 195)
+    SheetText& raw = text(labelName(kRawScoreLabelFirst + k),
+                          QString::number(kRawScoreLabelFirst + k), r.rawX, top, 255, 195);
+    raw.fore = r.rawColor;
+    raw.align = r.rawAlign;
+    text(labelName(kStandardScoreLabelFirst + k), QStringLiteral("0"), r.standardX, top,
+         r.standardW, 195)
         .fore = r.standardColor;
-    centred(labelName(kLowTraitFirst + k), lowScoreTraits()[k], top, r.lowLeft, r.lowRight);
-    centred(labelName(kHighTraitFirst + k), highTraits[k], top, r.highLeft, r.highRight);
+    SheetText& low =
+        centred(labelName(kLowTraitFirst + k), lowScoreTraits()[k], top, r.lowLeft, r.lowRight);
+    low.fore = r.traitColor;
+    low.minLeft = r.lowMinLeft;
+    low.maxLeft = r.lowMaxLeft;
+    SheetText& high =
+        centred(labelName(kHighTraitFirst + k), highTraits[k], top, r.highLeft, r.highRight);
+    high.fore = r.traitColor;
+    high.minLeft = r.highMinLeft;
+    high.maxLeft = r.highMaxLeft;
   }
 }
 
 void SheetDescription::compositeBlock(const std::array<CompositePlace, kCompositeCount>& places,
                                       const QColor& back) {
-  // Captions are Label113 .. Label120, the "分" labels Label121 .. Label123
-  // and Label133 .. Label137.
   for (int i = 0; i < kCompositeCount; ++i) {
     const CompositePlace& p = places[i];
     const int number = kCompositeScoreLabelFirst + i;
-    text(labelName(113 + i), kCompositeNames[i] + QStringLiteral("："), p.captionX, p.y).back = back;
-    text(labelName(number), QString::number(number), p.valueX, p.y, 420, 210).back = back;
-    text(labelName(i < 3 ? 121 + i : 130 + i), QStringLiteral("分"), p.valueX + 420, p.y).back =
+    const int unitX = p.unitX >= 0 ? p.unitX : p.valueX + 420;
+    const QString captionName =
+        p.captionName ? QString::fromUtf8(p.captionName) : labelName(113 + i);
+    const QString unitName =
+        p.unitName ? QString::fromUtf8(p.unitName) : labelName(i < 3 ? 121 + i : 130 + i);
+    text(captionName, kCompositeNames[i] + QStringLiteral("："), p.captionX, p.y).back = back;
+    text(labelName(number), QString::number(number), p.valueX, p.y, unitX - p.valueX, 210).back =
         back;
+    text(unitName, QStringLiteral("分"), unitX, p.y).back = back;
   }
 }
 
@@ -208,8 +221,12 @@ void ReportSheet::build(Form* form, const SheetDescription& d) {
                 t.bold);
     if (t.fore.isValid()) ui::setForeColor(l, t.fore);
     if (t.back.isValid()) ui::setBackColor(l, t.back);
-    if (t.centreLeft >= 0 && t.centreRight >= 0)
-      l->move(px((t.centreLeft + t.centreRight) / 2) - l->width() / 2, l->y());
+    if (t.centreLeft >= 0 && t.centreRight >= 0) {
+      int left = px((t.centreLeft + t.centreRight) / 2) - l->width() / 2;
+      if (t.minLeft >= 0) left = std::max(left, px(t.minLeft));
+      if (t.maxLeft >= 0) left = std::min(left, px(t.maxLeft));
+      l->move(left, l->y());
+    }
     if (!t.visible) l->setVisible(false);
     if (t.name.startsWith(QStringLiteral("Label"))) {
       bool ok = false;

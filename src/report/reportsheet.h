@@ -43,6 +43,8 @@ struct SheetText {
   bool visible = true;
   int centreLeft = -1;          // when set, centred between these x positions
   int centreRight = -1;
+  int minLeft = -1;             // when set, a centred label's left edge stays
+  int maxLeft = -1;             // within these
 };
 
 // What a sheet looks like: every label, the design lines, the middle line and
@@ -93,13 +95,23 @@ struct SheetDescription {
     int letterX, rawX, standardX;
     int lowLeft, lowRight, highLeft, highRight;  // descriptor columns
     QColor rawColor, standardColor;             // invalid: the sheet's colour
+    QColor traitColor = QColor();
+    Qt::Alignment rawAlign = Qt::AlignLeft | Qt::AlignTop;
+    int standardW = 270;
+    // When set, the descriptors' left edges stay within these.
+    int lowMinLeft = -1, lowMaxLeft = -1, highMinLeft = -1, highMaxLeft = -1;
   };
   void factorRows(const FactorRows& rows, const std::array<QString, kFactorCount>& highTraits);
 
   // The composite block in label order (Label124 .. Label131): each caption,
-  // its value label and "分" right behind it.
+  // its value label and "分" right behind it, or at unitX when given.
+  // Captions are Label113 .. Label120 and the "分" labels Label121 ..
+  // Label123, Label133 .. Label137, unless a sheet names them itself.
   struct CompositePlace {
     int captionX, valueX, y;
+    int unitX = -1;
+    const char* captionName = nullptr;
+    const char* unitName = nullptr;
   };
   void compositeBlock(const std::array<CompositePlace, kCompositeCount>& places,
                       const QColor& back = QColor());

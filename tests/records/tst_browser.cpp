@@ -161,6 +161,14 @@ class TestBrowser : public QObject {
     // The first row of the table: its labels 30 twips below the line at 2280.
     QCOMPARE(test::ctl<QLabel>(w, "Label70")->y(), px(2310));
     QCOMPARE(test::ctl<QLabel>(w, "Label112")->y(), px(2310 + 15 * 240));
+    if (qEnvironmentVariableIsSet("PF16_PNG")) {
+      QVERIFY(test::insertSampleRecords(1));
+      test::click(w, "Command1");
+      test::click(w, "Command2");
+      test::savePng(w, qEnvironmentVariable("PF16_PNG") + "_formzyl6.png");
+      test::click(w, "Command4");
+      test::savePng(Forms::get<Formzyl7>(), qEnvironmentVariable("PF16_PNG") + "_formzyl7.png");
+    }
   }
 
   // Records saved through the report window show in table order, every

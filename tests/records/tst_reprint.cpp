@@ -61,7 +61,7 @@ QList<int> parseScores(const QStringList& s) {
 
 // What is drawn on the layout: the middle line first, then the curve
 // through the 16 points, all black.
-void checkDrawing(FormZyl7* p, const QList<int>& scores) {
+void checkDrawing(Formzyl7* p, const QList<int>& scores) {
   const auto& lines = p->drawnLines();
   QCOMPARE(lines.size(), size_t(16));
   const TwipLine& middle = lines.front();
@@ -109,7 +109,7 @@ class TestReprint : public QObject {
     test::click(w, "Command4");
     QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.texts().join('|')));
     QVERIFY(print::lastJobId() != before);
-    FormZyl7* p = Forms::peek<FormZyl7>();
+    Formzyl7* p = Forms::peek<Formzyl7>();
     QVERIFY(p);
     QVERIFY(!p->isVisible());
     QCOMPARE(values(p), shown);
@@ -130,14 +130,14 @@ class TestReprint : public QObject {
     test::MessageBoxes boxes;
     FormZyl6* w = openBrowser();
     test::click(w, "Command4");
-    FormZyl7* first = Forms::peek<FormZyl7>();
+    Formzyl7* first = Forms::peek<Formzyl7>();
     QVERIFY(first);
     first->setProperty("printed", true);
     test::click(w, "Command7");
     dates::setTodayForTesting(kToday.addDays(1));
     test::click(w, "Command4");
     QVERIFY(boxes.shown().isEmpty());
-    FormZyl7* second = Forms::peek<FormZyl7>();
+    Formzyl7* second = Forms::peek<Formzyl7>();
     QVERIFY(second);
     QVERIFY(!second->property("printed").isValid());
     QCOMPARE(values(second), values(w));
@@ -160,7 +160,7 @@ class TestReprint : public QObject {
     QCOMPARE(boxes.shown().first().title, QString("警告"));
     QCOMPARE(boxes.shown().first().icon, msgbox::Icon::None);
     QCOMPARE(print::lastJobId(), before);
-    QVERIFY(!Forms::isLoaded<FormZyl7>());
+    QVERIFY(!Forms::isLoaded<Formzyl7>());
   }
 
   // A stored score that is no whole number from 0 to 10: a clear message,
@@ -175,10 +175,10 @@ class TestReprint : public QObject {
     const int before = print::lastJobId();
     test::click(w, "Command4");
     QCOMPARE(boxes.texts(),
-             QStringList{"因素 Q1 的标准分“7.5”不是 0 到 10 之间的整数，不能打印！"});
-    QCOMPARE(boxes.shown().first().title, QString("警告"));
+             QStringList{print::failureMessage("因素 Q1 的标准分“7.5”不是 0 到 10 之间的整数")});
+    QCOMPARE(boxes.shown().first().title, print::kFailureTitle);
     QCOMPARE(print::lastJobId(), before);
-    QVERIFY(!Forms::isLoaded<FormZyl7>());
+    QVERIFY(!Forms::isLoaded<Formzyl7>());
   }
 
   // No printer at all: the print layer's message; the browser is unchanged.
