@@ -30,6 +30,10 @@ void DataControl::setRecordSource(const QString& sql, const QVariantList& binds)
   isTable_ = false;
 }
 
+QString DataControl::selectText() const {
+  return isTable_ ? QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(source_)) : source_;
+}
+
 bool DataControl::fail(const QString& message) {
   error_ = message;
   return false;

@@ -31,6 +31,10 @@ class DataControl : public QObject {
   // ... or a query text with bound values (its rows are read once and only read).
   void setRecordSource(const QString& sql, const QVariantList& binds);
   bool isTable() const { return isTable_; }
+  // The record source as one query: a table's rows in table order, or the
+  // query text; and the values bound to its placeholders.
+  QString selectText() const;
+  const QVariantList& binds() const { return binds_; }
 
   // Refresh: opens the database file and the record source anew, at the
   // first row. False when either cannot be opened; error() says why and the

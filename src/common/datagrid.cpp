@@ -7,17 +7,8 @@
 #include <QSqlRecord>
 
 #include "common/database.h"
+#include "common/datacontrol.h"
 #include "common/units.h"
-
-namespace pf16::db {
-
-RecordSource RecordSource::table(const QString& name) {
-  QString quoted = name;
-  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return {QStringLiteral("SELECT * FROM \"%1\"").arg(quoted), {}};
-}
-
-}  // namespace pf16::db
 
 namespace pf16::ui {
 
@@ -74,15 +65,18 @@ DataGrid::~DataGrid() {
   connection_.reset();
 }
 
-bool DataGrid::showResult(const QString& path, const db::RecordSource& source, QString* error) {
+bool DataGrid::refresh(QString* error) {
+  if (!source_) return false;
+  const QString path = source_->databaseName();
   auto conn = std::make_unique<db::Connection>(path);
   if (!conn->ok()) {
     if (error) *error = conn->error();
     return false;
   }
   QSqlQuery q(conn->sql());
-  bool ok = q.prepare(source.sql);
-  for (int i = 0; ok && i < source.binds.size(); ++i) q.bindValue(i, source.binds.at(i));
+  bool ok = q.prepare(source_->selectText());
+  const QVariantList& binds = source_->binds();
+  for (int i = 0; ok && i < binds.size(); ++i) q.bindValue(i, binds.at(i));
   if (ok) ok = q.exec();
   if (!ok) {
     if (error) *error = db::fileErrorMessage(path, q.lastError().text());

@@ -1,8 +1,8 @@
 #pragma once
-// A read-only grid bound to a query result: one column per field of the
-// result, headed by the field's name, and one row per record in the order the
-// database returns them. Rows are read from the database as they come into
-// view, so a large result shows at once.
+// A read-only grid bound to a data source: one column per field of its
+// record source, headed by the field's name, and one row per record in the
+// order the database returns them. Rows are read from the database as they
+// come into view, so a large result shows at once.
 #include <QHash>
 #include <QString>
 #include <QTableView>
@@ -12,19 +12,8 @@
 #include <memory>
 
 namespace pf16::db {
-
 class Connection;
-
-// What a data source reads: a query text with the values bound to its
-// placeholders, in order. User text only ever travels as a bound value.
-struct RecordSource {
-  QString sql;
-  QVariantList binds;
-
-  // Every row and field of a table, in the table's order.
-  static RecordSource table(const QString& name);
-};
-
+class DataControl;
 }  // namespace pf16::db
 
 namespace pf16::ui {
@@ -36,10 +25,12 @@ class DataGrid : public QTableView {
   DataGrid(QWidget* parent, const QString& name, int xTw, int yTw, int wTw, int hTw);
   ~DataGrid() override;
 
-  // Runs the source on a connection of its own to the database file and
-  // shows its result. On failure (file missing or unreadable, query refused)
-  // the grid keeps what it showed and *error says why, naming the file.
-  bool showResult(const QString& path, const db::RecordSource& source, QString* error = nullptr);
+  // The data source whose database file and record source the grid shows.
+  void setDataSource(const db::DataControl* source) { source_ = source; }
+  // Reads the data source's record source anew, on a connection of the
+  // grid's own. On failure (file missing or unreadable, query refused) the
+  // grid keeps what it showed and *error says why, naming the file.
+  bool refresh(QString* error = nullptr);
   // Shows nothing: no columns, no rows.
   void clearResult();
 
@@ -55,6 +46,7 @@ class DataGrid : public QTableView {
 
  private:
   class Model;
+  const db::DataControl* source_ = nullptr;
   std::unique_ptr<db::Connection> connection_;  // outlives model_
   std::unique_ptr<Model> model_;
   QHash<QString, std::function<QString(const QVariant&)>> display_;

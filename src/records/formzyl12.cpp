@@ -12,7 +12,9 @@
 #include <optional>
 
 #include "common/controls.h"
+#include "common/appinfo.h"
 #include "common/database.h"
+#include "common/datacontrol.h"
 #include "common/dates.h"
 #include "common/msgbox.h"
 #include "common/types.h"
@@ -141,7 +143,12 @@ FormZyl12::FormZyl12() : Form(QStringLiteral("formzyl12")) {
   }
   connect(buttons_[4], &QPushButton::clicked, this, [this] { queryByTestDate(); });
 
+  // Data1 holds the database file and the query; the grid reads them.
+  data1_ = new db::DataControl(this);
+  data1_->setObjectName(QStringLiteral("Data1"));
+  data1_->setRecordSource(kRecordTable);
   grid_ = new ui::DataGrid(this, QStringLiteral("MSFlexGrid1"), 600, 3600, 5295, 2535);
+  grid_->setDataSource(data1_);
   grid_->setDisplay(QStringLiteral("测试日期"), shownDate);
 
   QPushButton* exit = ui::button(this, QStringLiteral("Command7"), QStringLiteral("退   出"), 2640,
@@ -158,8 +165,10 @@ void FormZyl12::load() {
   ui::setComboText(cboMonth_, QString::number(today.month()));
   for (int d = 1; d <= 31; ++d) cboDay_->addItem(QString::number(d));
   ui::setComboText(cboDay_, QString::number(today.day()));
+  data1_->setDatabaseName(programFile(QStringLiteral("16pf.mdb")));
   // The design record source: the whole table.
-  refresh(db::RecordSource::table(kRecordTable));
+  QString error;
+  if (!grid_->refresh(&error)) records::showDatabaseError(error);
 }
 
 void FormZyl12::chooseRow(int row) {
@@ -168,15 +177,13 @@ void FormZyl12::chooseRow(int row) {
 
 void FormZyl12::queryByField(const QString& field, const QString& text,
                              const QString& emptyMessage) {
-  db::RecordSource source{kSelectAll, {}};
   if (text.isEmpty()) {
     msgbox::show(emptyMessage);
+    runQuery(kSelectAll, {});
   } else {
     // The field name comes from the row, never from the user; the text is bound.
-    source.sql += kWhere + field + QStringLiteral(" = ?");
-    source.binds << text;
+    runQuery(kSelectAll + kWhere + field + QStringLiteral(" = ?"), {text});
   }
-  refresh(source);
 }
 
 void FormZyl12::queryByTestDate() {
@@ -190,16 +197,13 @@ void FormZyl12::queryByTestDate() {
     return;
   }
   // The records of that calendar day, whatever time a stored value may carry.
-  refresh({kSelectAll + kWhere + QStringLiteral("date(测试日期) = ?"), {dates::isoText(day)}});
+  runQuery(kSelectAll + kWhere + QStringLiteral("date(测试日期) = ?"), {dates::isoText(day)});
 }
 
-void FormZyl12::refresh(const db::RecordSource& source) {
+void FormZyl12::runQuery(const QString& sql, const QVariantList& binds) {
+  data1_->setRecordSource(sql, binds);
   QString error;
-  if (!grid_->showResult(db::databasePath(), source, &error)) {
-    records::showDatabaseError(error);
-    return;
-  }
-  source_ = source;
+  if (!grid_->refresh(&error)) records::showDatabaseError(error);
 }
 
 }  // namespace pf16

@@ -2,6 +2,8 @@
 #include <QString>
 #include <array>
 
+#include <QVariantList>
+
 #include "common/datagrid.h"
 #include "common/form.h"
 
@@ -9,6 +11,10 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace pf16::db {
+class DataControl;
+}
 
 namespace pf16 {
 
@@ -21,8 +27,9 @@ class FormZyl12 : public Form {
   void load() override;
 
   ui::DataGrid* grid() const { return grid_; }
-  // The query the grid shows (the whole table after the load).
-  const db::RecordSource& recordSource() const { return source_; }
+  // Data1: the grid's data source, its record source the current query
+  // (the whole table after the load).
+  db::DataControl* data() const { return data1_; }
 
   // QueryByField: rows 1 to 4, the field compared with the input's text as
   // it stands; an empty input shows the row's message and lists every record.
@@ -33,9 +40,9 @@ class FormZyl12 : public Form {
 
  private:
   void chooseRow(int row);
-  // Points the grid at the source and refreshes it; on failure the grid
-  // keeps its rows and the user is told.
-  void refresh(const db::RecordSource& source);
+  // Sets Data1's record source to the query and refreshes the grid; on
+  // failure the grid keeps its rows and the user is told.
+  void runQuery(const QString& sql, const QVariantList& binds);
 
   std::array<QRadioButton*, 5> options_{};
   std::array<QPushButton*, 5> buttons_{};
@@ -46,8 +53,8 @@ class FormZyl12 : public Form {
   QComboBox* cboYear_;
   QComboBox* cboMonth_;
   QComboBox* cboDay_;
+  db::DataControl* data1_;
   ui::DataGrid* grid_;
-  db::RecordSource source_;
 };
 
 }  // namespace pf16

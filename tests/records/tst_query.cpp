@@ -13,6 +13,7 @@
 #include "app/formzylmain.h"
 #include "common/controls.h"
 #include "common/database.h"
+#include "common/datacontrol.h"
 #include "common/dates.h"
 #include "common/types.h"
 #include "common/units.h"
@@ -221,8 +222,8 @@ class TestQuery : public QObject {
     QCOMPARE(gridNames(w), names);
     // No match still shows the heads.
     QCOMPARE(w->grid()->columnCount(), 53);
-    QVERIFY(w->recordSource().binds.contains(text));
-    QVERIFY(!w->recordSource().sql.contains(text));
+    QCOMPARE(w->data()->binds(), QVariantList{text});
+    QVERIFY(!w->data()->selectText().contains(text));
   }
 
   // An empty input: the row's message, then every record again.
@@ -327,7 +328,7 @@ class TestQuery : public QObject {
     FormZyl12* w = openQuery();
     retype(w, "Text1", "李四");
     test::click(w, "Command1");
-    const db::RecordSource before = w->recordSource();
+    const QString before = w->data()->selectText();
     test::click(w, "Option5");
     retype(w, "CboYear", year);
     retype(w, "cboMonth", month);
@@ -337,7 +338,8 @@ class TestQuery : public QObject {
     QCOMPARE(boxes.shown().first().text, QString("日期无效，请重新选择！"));
     QCOMPARE(boxes.shown().first().title, QString("提示"));
     QCOMPARE(gridNames(w), QStringList{"李四"});
-    QCOMPARE(w->recordSource().sql, before.sql);
+    QCOMPARE(w->data()->selectText(), before);
+    QCOMPARE(w->data()->binds(), QVariantList{"李四"});
     QVERIFY(w->isVisible());
     // The window stays usable.
     retype(w, "cboMonth", "3");

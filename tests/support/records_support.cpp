@@ -1,6 +1,7 @@
 #include "records_support.h"
 
 #include <QSqlQuery>
+#include <functional>
 
 #include "assessment/formzyl1.h"
 #include "assessment/formzyl2.h"
@@ -37,7 +38,10 @@ Record sampleRecord(int n, const QDate& day) {
   return r;
 }
 
-bool insertRecords(const QList<Record>& records, const QString& path) {
+namespace {
+
+// Appends count records, the i-th made by make(i), in one transaction.
+bool insertMade(int count, const std::function<Record(int)>& make, const QString& path) {
   db::Connection c(path.isEmpty() ? db::databasePath() : path);
   if (!c.ok()) {
     qWarning("insertRecords: %s", qPrintable(c.error()));
@@ -51,7 +55,8 @@ bool insertRecords(const QList<Record>& records, const QString& path) {
   const bool ok = c.transaction([&] {
     QSqlQuery q(c.sql());
     if (!q.prepare(sql)) return false;
-    for (const Record& r : records) {
+    for (int n = 0; n < count; ++n) {
+      const Record r = make(n);
       for (int i = 0; i < fields.size(); ++i) {
         const auto v = r.constFind(fields.at(i));
         q.bindValue(i, v == r.cend() ? QVariant() : QVariant(*v));
@@ -64,11 +69,14 @@ bool insertRecords(const QList<Record>& records, const QString& path) {
   return ok;
 }
 
+}  // namespace
+
+bool insertRecords(const QList<Record>& records, const QString& path) {
+  return insertMade(int(records.size()), [&](int i) { return records.at(i); }, path);
+}
+
 bool insertSampleRecords(int n, const QString& path) {
-  QList<Record> all;
-  all.reserve(n);
-  for (int i = 0; i < n; ++i) all << sampleRecord(i);
-  return insertRecords(all, path);
+  return insertMade(n, [](int i) { return sampleRecord(i); }, path);
 }
 
 bool saveThroughReport(const Intake& in, const QStringList& rawScores) {

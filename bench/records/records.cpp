@@ -1,0 +1,121 @@
+// Record archive benchmark.
+//
+//   bench_records [rows] [runs]
+//
+// On a database of `rows` records (default 100,000), each `runs` times
+// (default 5), reports the medians of: opening the record browser (load,
+// data source at the first row, shown), "末  条", ">>>>" and "画   图" on it;
+// opening the classified query (the grid over the whole table, shown), a
+// query by sex (half the table) and by today's date, and scrolling the grid
+// to its last row.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "common/appinfo.h"
+#include "common/controls.h"
+#include "common/database.h"
+#include "common/datagrid.h"
+#include "records/formzyl12.h"
+#include "records/formzyl6.h"
+#include "records_support.h"
+#include "testenv.h"
+
+using namespace pf16;
+
+namespace {
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Milliseconds that fn takes, with the events it queues handled.
+double timed(const std::function<void()>& fn) {
+  QElapsedTimer t;
+  t.start();
+  fn();
+  QCoreApplication::processEvents();
+  return t.nsecsElapsed() / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+  QApplication app(argc, argv);
+  initApplication();
+  const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+  test::ProgramFolder folder;
+  if (!test::insertSampleRecords(rows)) {
+    std::fprintf(stderr, "cannot fill the database\n");
+    return 1;
+  }
+  test::MessageBoxes boxes;
+  const QString lastName = test::sampleRecord(rows - 1).value(QStringLiteral("姓名"));
+
+  std::vector<double> open, last, next, draw, query, bySex, byDate, scroll;
+  for (int run = 0; run < runs; ++run) {
+    FormZyl6* browser = nullptr;
+    open.push_back(timed([&] {
+      browser = Forms::get<FormZyl6>();
+      Forms::showModeless(browser);
+    }));
+    last.push_back(timed([&] { test::click(browser, QStringLiteral("Command8")); }));
+    if (browser->sheet().text(86) != lastName) {
+      std::fprintf(stderr, "末  条 did not show the last record\n");
+      return 1;
+    }
+    test::click(browser, QStringLiteral("Command1"));
+    next.push_back(timed([&] { test::click(browser, QStringLiteral("Command7")); }));
+    draw.push_back(timed([&] { test::click(browser, QStringLiteral("Command2")); }));
+    Forms::unload(browser);
+
+    FormZyl12* q = nullptr;
+    query.push_back(timed([&] {
+      q = Forms::get<FormZyl12>();
+      Forms::showModeless(q);
+    }));
+    test::click(q, QStringLiteral("Option2"));
+    ui::setComboText(q->control<QComboBox>(QStringLiteral("Combo1")), QStringLiteral("女"));
+    bySex.push_back(timed([&] { test::click(q, QStringLiteral("Command2")); }));
+    test::click(q, QStringLiteral("Option5"));
+    byDate.push_back(timed([&] { test::click(q, QStringLiteral("Command5")); }));
+    scroll.push_back(timed([&] {
+      QScrollBar* bar = q->grid()->verticalScrollBar();
+      // The grid reads rows as the view comes near its end, until all are in.
+      while (q->grid()->model()->canFetchMore(QModelIndex())) {
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+      }
+    }));
+    if (q->grid()->model()->rowCount() != rows) {
+      std::fprintf(stderr, "the grid holds %d rows\n", q->grid()->model()->rowCount());
+      return 1;
+    }
+    Forms::unload(q);
+    test::settle();
+  }
+  if (!boxes.shown().isEmpty()) {
+    std::fprintf(stderr, "a message was shown: %s\n", qPrintable(boxes.texts().join(' ')));
+    return 1;
+  }
+  std::printf("record archive over %d records, median of %d runs:\n", rows, runs);
+  std::printf("  open the browser        %8.1f ms\n", median(open));
+  std::printf("  末  条                  %8.1f ms\n", median(last));
+  std::printf("  >>>>                    %8.1f ms\n", median(next));
+  std::printf("  画   图                 %8.1f ms\n", median(draw));
+  std::printf("  open the query grid     %8.1f ms\n", median(query));
+  std::printf("  query by sex            %8.1f ms\n", median(bySex));
+  std::printf("  query by today's date   %8.1f ms\n", median(byDate));
+  std::printf("  scroll the grid to end  %8.1f ms\n", median(scroll));
+  return 0;
+}
