@@ -125,25 +125,24 @@ void FormZyl6::moveFirst() {
   setButtons(next_, last_, true);
 }
 
-void FormZyl6::movePrevious() {
-  if (!beginMove()) return;
-  setButtons(next_, last_, true);
-  data1_->movePrevious();
-  if (data1_->bof()) {
-    msgbox::show(QStringLiteral("已经到了第一条记录!"));
-    data1_->moveFirst();
-    setButtons(first_, previous_, false);
-  }
-}
+void FormZyl6::movePrevious() { step(false); }
 
-void FormZyl6::moveNext() {
+void FormZyl6::moveNext() { step(true); }
+
+void FormZyl6::step(bool forward) {
   if (!beginMove()) return;
-  setButtons(first_, previous_, true);
-  data1_->moveNext();
-  if (data1_->eof()) {
-    msgbox::show(QStringLiteral("已经到了最后一条记录!"));
-    data1_->moveLast();
-    setButtons(next_, last_, false);
+  // The buttons towards the other end are enabled; past this end the row at
+  // this end is shown and the two buttons towards it are disabled.
+  QPushButton* away[] = {next_, last_};
+  QPushButton* toward[] = {first_, previous_};
+  if (forward) std::swap(away, toward);
+  setButtons(away[0], away[1], true);
+  forward ? data1_->moveNext() : data1_->movePrevious();
+  if (forward ? data1_->eof() : data1_->bof()) {
+    msgbox::show(forward ? QStringLiteral("已经到了最后一条记录!")
+                         : QStringLiteral("已经到了第一条记录!"));
+    forward ? data1_->moveLast() : data1_->moveFirst();
+    setButtons(toward[0], toward[1], false);
   }
 }
 

@@ -44,6 +44,8 @@ class FormZyl6 : public Form {
   // for the row shown goes.
   bool beginMove();
   void setButtons(QPushButton* a, QPushButton* b, bool enabled);
+  // "<<<<" or ">>>>".
+  void step(bool forward);
   void showOpenError();
 
   report::ReportSheet sheet_;

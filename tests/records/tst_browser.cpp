@@ -22,18 +22,12 @@
 #include "testenv.h"
 
 using namespace pf16;
+using test::caption;
+using test::repeated;
 
 namespace {
 
 const QDate kToday(2024, 5, 20);
-
-FormZyl6* openBrowser() {
-  FormZyl6* w = Forms::get<FormZyl6>();
-  Forms::showModeless(w);
-  return w;
-}
-
-QString caption(Form* w, int number) { return test::ctl<QLabel>(w, labelName(number))->text(); }
 
 // The 51 bound labels of the sheet, in the order 86..96, 70..85, 97..112, 124..131.
 QList<int> boundLabels() {
@@ -77,19 +71,6 @@ QString navButtons(Form* w) {
 
 QString shownName(Form* w) { return caption(w, kPersonalDataLabelFirst); }
 
-// A record with a recognisable name and the given standard scores.
-test::Record withScores(int n, const QStringList& standard) {
-  test::Record r = test::sampleRecord(n);
-  for (int k = 0; k < kFactorCount; ++k) r[standardScoreField(k)] = standard.value(k);
-  return r;
-}
-
-QStringList repeated(const QString& v, int n) {
-  QStringList l;
-  for (int i = 0; i < n; ++i) l << v;
-  return l;
-}
-
 // The drawn curve's points: the start of each red segment and the end of the last.
 QList<QPoint> curvePoints(Form* w) {
   QList<QPoint> pts;
@@ -121,7 +102,7 @@ class TestBrowser : public QObject {
   // The window, its buttons and the fixed texts of its sheet.
   void layout() {
     test::ProgramFolder folder;
-    FormZyl6* w = openBrowser();
+    FormZyl6* w = test::showBrowser();
     QCOMPARE(w->windowTitle(), QString("16PF性格特质报告查询"));
     QCOMPARE(w->size(), pxSize(10740, 7560));
     QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -190,7 +171,7 @@ class TestBrowser : public QObject {
     const QList<QStringList> stored = test::storedRecords();
     QCOMPARE(stored.size(), 2);
     const QStringList fields = testRecordFields();
-    FormZyl6* w = openBrowser();
+    FormZyl6* w = test::showBrowser();
     for (int row = 0; row < 2; ++row) {
       if (row) test::click(w, "Command7");
       QStringList expected;
@@ -244,7 +225,7 @@ class TestBrowser : public QObject {
     test::ProgramFolder folder;
     QVERIFY(test::insertSampleRecords(rows));
     test::MessageBoxes boxes;
-    FormZyl6* w = openBrowser();
+    FormZyl6* w = test::showBrowser();
     for (const QChar c : clicks) {
       const char* b = c == 'F' ? "Command1" : c == 'P' ? "Command5" : c == 'N' ? "Command7" : "Command8";
       QVERIFY(test::ctl<QPushButton>(w, b)->isEnabled());
@@ -270,7 +251,7 @@ class TestBrowser : public QObject {
   void emptyTable() {
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    FormZyl6* w = openBrowser();
+    FormZyl6* w = test::showBrowser();
     QCOMPARE(shownValues(w), repeated(QString(), 51));
     test::click(w, "Command2");
     QCOMPARE(boxes.texts(), QStringList{"数据库记录为空，不能作图！"});
@@ -307,7 +288,7 @@ class TestBrowser : public QObject {
     test::ProgramFolder folder;
     QVERIFY(test::insertSampleRecords(rows));
     test::MessageBoxes boxes;
-    FormZyl6* w = openBrowser();
+    FormZyl6* w = test::showBrowser();
     for (const QChar c : before) test::click(w, c == 'N' ? "Command7" : "Command8");
     test::click(w, "Command2");
     QCOMPARE(w->drawnLines().size(), size_t(16));
@@ -349,7 +330,7 @@ class TestBrowser : public QObject {
                      "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
     }
     test::MessageBoxes boxes;
-    FormZyl6* w = openBrowser();
+    FormZyl6* w = test::showBrowser();
     test::click(w, "Command7");
     test::click(w, "Command6");
     QCOMPARE(boxes.shown().size(), 2);
@@ -376,9 +357,9 @@ class TestBrowser : public QObject {
   void profile() {
     QFETCH(QStringList, scores);
     test::ProgramFolder folder;
-    QVERIFY(test::insertRecords({withScores(0, scores), withScores(1, repeated("5", 16))}));
+    QVERIFY(test::insertRecords({test::withStandardScores(0, scores), test::withStandardScores(1, repeated("5", 16))}));
     test::MessageBoxes boxes;
-    FormZyl6* w = openBrowser();
+    FormZyl6* w = test::showBrowser();
     for (int click = 0; click < 2; ++click) {
       test::click(w, "Command2");
       QVERIFY(boxes.shown().isEmpty());
@@ -409,7 +390,7 @@ class TestBrowser : public QObject {
   void repaintRemovesCurve() {
     test::ProgramFolder folder;
     QVERIFY(test::insertSampleRecords(1));
-    FormZyl6* w = openBrowser();
+    FormZyl6* w = test::showBrowser();
     test::click(w, "Command2");
     QCOMPARE(w->drawnLines().size(), size_t(16));
     w->resize(w->size() + QSize(40, 20));
@@ -440,9 +421,9 @@ class TestBrowser : public QObject {
     test::ProgramFolder folder;
     QStringList scores = repeated("5", 16);
     scores[factor] = score;
-    QVERIFY(test::insertRecords({withScores(0, repeated("5", 16)), withScores(1, scores)}));
+    QVERIFY(test::insertRecords({test::withStandardScores(0, repeated("5", 16)), test::withStandardScores(1, scores)}));
     test::MessageBoxes boxes;
-    FormZyl6* w = openBrowser();
+    FormZyl6* w = test::showBrowser();
     test::click(w, "Command2");
     test::click(w, "Command7");
     test::click(w, "Command2");
@@ -471,7 +452,7 @@ class TestBrowser : public QObject {
     QFETCH(int, messages);
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    FormZyl6* w = openBrowser();
+    FormZyl6* w = test::showBrowser();
     test::Intake in;
     in.name = "赵六";
     QVERIFY(test::saveThroughReport(in, repeated("10", kFactorCount)));
@@ -496,7 +477,7 @@ class TestBrowser : public QObject {
     QFETCH(bool, closeBox);
     test::ProgramFolder folder;
     QVERIFY(test::insertSampleRecords(3));
-    FormZyl6* w = openBrowser();
+    FormZyl6* w = test::showBrowser();
     test::click(w, "Command8");
     test::click(w, "Command2");
     if (closeBox)
@@ -505,7 +486,7 @@ class TestBrowser : public QObject {
       test::click(w, "Command3");
     QVERIFY(!Forms::isLoaded<FormZyl6>());
     test::settle();
-    w = openBrowser();
+    w = test::showBrowser();
     QCOMPARE(shownValues(w), recordValues(test::sampleRecord(0)));
     QCOMPARE(navButtons(w), QString("1111"));
     QVERIFY(w->drawnLines().empty());
@@ -549,29 +530,20 @@ class TestBrowser : public QObject {
 
   // A database file that is missing or no database: a message naming it,
   // an empty sheet, and the moves say so too.
-  void unusableDatabase_data() {
-    QTest::addColumn<bool>("present");
-    QTest::newRow("missing") << false;
-    QTest::newRow("not a database") << true;
-  }
+  void unusableDatabase_data() { test::unusableDatabaseCases(); }
   void unusableDatabase() {
     QFETCH(bool, present);
     test::ProgramFolder folder(false);
-    if (present) {
-      QFile f(folder.databasePath());
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      f.write("no database in here, only a line of text that is long enough.\n");
-    }
+    QVERIFY(test::makeUnusableDatabase(folder.databasePath(), present));
     test::MessageBoxes boxes;
-    FormZyl6* w = openBrowser();
+    FormZyl6* w = test::showBrowser();
     QVERIFY(w->isVisible());
     QCOMPARE(boxes.shown().size(), 1);
-    QVERIFY(boxes.shown().first().text.contains(folder.databasePath()));
-    QCOMPARE(boxes.shown().first().title, QString("出错信息"));
+    QVERIFY(test::isDatabaseMessage(boxes.shown().first(), folder.databasePath()));
     QCOMPARE(shownValues(w), repeated(QString(), 51));
     test::click(w, "Command7");
     QCOMPARE(boxes.shown().size(), 2);
-    QVERIFY(boxes.shown().last().text.contains(folder.databasePath()));
+    QVERIFY(test::isDatabaseMessage(boxes.shown().last(), folder.databasePath()));
     QCOMPARE(navButtons(w), QString("1111"));
     // Once the file is there, a move reads it.
     QFile::remove(folder.databasePath());

@@ -27,12 +27,6 @@ namespace {
 
 const QDate kToday(2024, 3, 7);
 
-FormZyl12* openQuery() {
-  FormZyl12* w = Forms::get<FormZyl12>();
-  Forms::showModeless(w);
-  return w;
-}
-
 // The names listed in the grid, in its order.
 QStringList gridNames(FormZyl12* w) {
   ui::DataGrid* g = w->grid();
@@ -70,6 +64,14 @@ test::Record named(int n, const QString& name, const QString& sex, const QString
   return r;
 }
 
+// The query window on the fixture, narrowed to the one record of 李四.
+FormZyl12* showNarrowed() {
+  FormZyl12* w = test::showQuery();
+  retype(w, "Text1", "李四");
+  test::click(w, "Command1");
+  return w;
+}
+
 // The fixture: five people, one with a quote in the name, one stored with an
 // education the query's list does not offer, names differing in case and by
 // a trailing blank.
@@ -97,7 +99,7 @@ class TestQuery : public QObject {
   void loadState() {
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
-    FormZyl12* w = openQuery();
+    FormZyl12* w = test::showQuery();
     QCOMPARE(w->windowTitle(), QString("卡特尔性格特质测试分类查询"));
     QCOMPARE(w->size(), pxSize(6525, 6765));
     QVERIFY(test::ctl<QRadioButton>(w, "Option1")->isChecked());
@@ -133,7 +135,7 @@ class TestQuery : public QObject {
   void gridIsReadOnly() {
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
-    FormZyl12* w = openQuery();
+    FormZyl12* w = test::showQuery();
     ui::DataGrid* g = w->grid();
     const QModelIndex cell = g->model()->index(0, 0);
     QVERIFY(!(g->model()->flags(cell) & Qt::ItemIsEditable));
@@ -157,7 +159,7 @@ class TestQuery : public QObject {
     QFETCH(QStringList, clicks);
     QFETCH(QString, enabled);
     test::ProgramFolder folder;
-    FormZyl12* w = openQuery();
+    FormZyl12* w = test::showQuery();
     for (const QString& o : clicks) test::click(w, o);
     QCOMPARE(enabledButtons(w), QStringList{enabled});
     int checked = 0;
@@ -208,7 +210,7 @@ class TestQuery : public QObject {
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
     test::MessageBoxes boxes;
-    FormZyl12* w = openQuery();
+    FormZyl12* w = test::showQuery();
     test::click(w, option);
     if (pick) {
       QComboBox* c = combo(w, input.toUtf8().constData());
@@ -241,9 +243,7 @@ class TestQuery : public QObject {
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
     test::MessageBoxes boxes;
-    FormZyl12* w = openQuery();
-    retype(w, "Text1", "李四");
-    test::click(w, "Command1");
+    FormZyl12* w = showNarrowed();
     QCOMPARE(gridNames(w).size(), 1);
     retype(w, "Text1", "");
     test::click(w, option);
@@ -277,7 +277,7 @@ class TestQuery : public QObject {
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
     test::MessageBoxes boxes;
-    FormZyl12* w = openQuery();
+    FormZyl12* w = test::showQuery();
     test::click(w, "Option5");
     if (!year.isEmpty()) {
       retype(w, "CboYear", year);
@@ -295,7 +295,7 @@ class TestQuery : public QObject {
     test::ProgramFolder folder;
     QVERIFY(test::insertRecords({named(0, "甲", "男", "本科", "学生", QDate(2031, 1, 2)),
                                  named(1, "乙", "女", "本科", "学生", QDate(2030, 1, 2))}));
-    FormZyl12* w = openQuery();
+    FormZyl12* w = test::showQuery();
     QCOMPARE(ui::comboText(combo(w, "CboYear")), QString("2031"));
     test::click(w, "Option5");
     test::click(w, "Command5");
@@ -325,9 +325,7 @@ class TestQuery : public QObject {
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
     test::MessageBoxes boxes;
-    FormZyl12* w = openQuery();
-    retype(w, "Text1", "李四");
-    test::click(w, "Command1");
+    FormZyl12* w = showNarrowed();
     const QString before = w->data()->selectText();
     test::click(w, "Option5");
     retype(w, "CboYear", year);
@@ -353,7 +351,7 @@ class TestQuery : public QObject {
   void recordSavedWhileOpen() {
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
-    FormZyl12* w = openQuery();
+    FormZyl12* w = test::showQuery();
     // The grid shows the result as it stood when its query ran.
     QVERIFY(test::insertRecord(named(9, "王五", "男", "本科", "学生")));
     QCOMPARE(gridNames(w).size(), 6);
@@ -372,7 +370,7 @@ class TestQuery : public QObject {
     QFETCH(bool, closeBox);
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
-    FormZyl12* w = openQuery();
+    FormZyl12* w = test::showQuery();
     test::click(w, "Option5");
     retype(w, "cboDay", "6");
     test::click(w, "Command5");
@@ -383,7 +381,7 @@ class TestQuery : public QObject {
       test::click(w, "Command7");
     QVERIFY(!Forms::isLoaded<FormZyl12>());
     test::settle();
-    w = openQuery();
+    w = test::showQuery();
     QVERIFY(test::ctl<QRadioButton>(w, "Option1")->isChecked());
     QCOMPARE(enabledButtons(w), QStringList{"Command1"});
     QCOMPARE(ui::comboText(combo(w, "cboDay")), QString("7"));
@@ -413,31 +411,22 @@ class TestQuery : public QObject {
 
   // A database file that is missing or is no database: a message naming
   // it; the window opens empty and stays usable.
-  void unusableDatabase_data() {
-    QTest::addColumn<bool>("present");
-    QTest::newRow("missing") << false;
-    QTest::newRow("not a database") << true;
-  }
+  void unusableDatabase_data() { test::unusableDatabaseCases(); }
   void unusableDatabase() {
     QFETCH(bool, present);
     test::ProgramFolder folder(false);
-    if (present) {
-      QFile f(folder.databasePath());
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      f.write("this is no database file at all, just text.\n");
-    }
+    QVERIFY(test::makeUnusableDatabase(folder.databasePath(), present));
     test::MessageBoxes boxes;
-    FormZyl12* w = openQuery();
+    FormZyl12* w = test::showQuery();
     QVERIFY(w->isVisible());
     QCOMPARE(boxes.shown().size(), 1);
-    QVERIFY(boxes.shown().first().text.contains(folder.databasePath()));
-    QCOMPARE(boxes.shown().first().title, QString("出错信息"));
+    QVERIFY(test::isDatabaseMessage(boxes.shown().first(), folder.databasePath()));
     QCOMPARE(w->grid()->columnCount(), 0);
     // A query meets the same message; nothing else changes.
     retype(w, "Text1", "张三");
     test::click(w, "Command1");
     QCOMPARE(boxes.shown().size(), 2);
-    QVERIFY(boxes.shown().last().text.contains(folder.databasePath()));
+    QVERIFY(test::isDatabaseMessage(boxes.shown().last(), folder.databasePath()));
     QCOMPARE(w->grid()->columnCount(), 0);
     // Once the file is there, the next query lists its records.
     QFile::remove(folder.databasePath());
@@ -453,12 +442,12 @@ class TestQuery : public QObject {
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
     test::MessageBoxes boxes;
-    FormZyl12* w = openQuery();
+    FormZyl12* w = test::showQuery();
     QVERIFY(QFile::rename(folder.databasePath(), folder.file("elsewhere.mdb")));
     retype(w, "Text1", "李四");
     test::click(w, "Command1");
     QCOMPARE(boxes.shown().size(), 1);
-    QVERIFY(boxes.shown().first().text.contains(folder.databasePath()));
+    QVERIFY(test::isDatabaseMessage(boxes.shown().first(), folder.databasePath()));
     QCOMPARE(gridNames(w).size(), 6);
   }
 };

@@ -17,18 +17,12 @@
 #include "testenv.h"
 
 using namespace pf16;
+using test::caption;
+using test::repeated;
 
 namespace {
 
 const QDate kToday(2024, 9, 1);
-
-FormZyl6* openBrowser() {
-  FormZyl6* w = Forms::get<FormZyl6>();
-  Forms::showModeless(w);
-  return w;
-}
-
-QString caption(Form* w, int number) { return w->control<QLabel>(labelName(number))->text(); }
 
 // The captions of the four value groups, in the order they are copied.
 QStringList values(Form* w) {
@@ -39,18 +33,6 @@ QStringList values(Form* w) {
                               std::pair{kCompositeScoreLabelFirst, kCompositeCount}})
     for (int n = first; n < first + count; ++n) v << caption(w, n);
   return v;
-}
-
-QStringList repeated(const QString& v, int n) {
-  QStringList l;
-  for (int i = 0; i < n; ++i) l << v;
-  return l;
-}
-
-test::Record withScores(int n, const QStringList& standard) {
-  test::Record r = test::sampleRecord(n);
-  for (int k = 0; k < kFactorCount; ++k) r[standardScoreField(k)] = standard.value(k);
-  return r;
 }
 
 QList<int> parseScores(const QStringList& s) {
@@ -96,12 +78,12 @@ class TestReprint : public QObject {
   void copiesTheShownSheet() {
     QFETCH(QStringList, scores);
     test::ProgramFolder folder;
-    test::Record r = withScores(1, scores);
+    test::Record r = test::withStandardScores(1, scores);
     r["内向与外向性"] = "5.3";
     r["姓名"] = "O'Neil 张";
     QVERIFY(test::insertRecords({test::sampleRecord(0), r, test::sampleRecord(2)}));
     test::MessageBoxes boxes;
-    FormZyl6* w = openBrowser();
+    FormZyl6* w = test::showBrowser();
     test::click(w, "Command7");
     test::click(w, "Command2");
     const QStringList shown = values(w);
@@ -126,9 +108,9 @@ class TestReprint : public QObject {
   // own curve and the date of its print.
   void eachPrintFromAFreshLayout() {
     test::ProgramFolder folder;
-    QVERIFY(test::insertRecords({withScores(0, repeated("2", 16)), withScores(1, repeated("9", 16))}));
+    QVERIFY(test::insertRecords({test::withStandardScores(0, repeated("2", 16)), test::withStandardScores(1, repeated("9", 16))}));
     test::MessageBoxes boxes;
-    FormZyl6* w = openBrowser();
+    FormZyl6* w = test::showBrowser();
     test::click(w, "Command4");
     Formzyl7* first = Forms::peek<Formzyl7>();
     QVERIFY(first);
@@ -151,7 +133,7 @@ class TestReprint : public QObject {
     test::ProgramFolder folder;
     QVERIFY(test::insertSampleRecords(1));
     test::MessageBoxes boxes;
-    FormZyl6* w = openBrowser();
+    FormZyl6* w = test::showBrowser();
     test::click(w, "Command6");  // OK: the only row goes
     boxes.clear();
     const int before = print::lastJobId();
@@ -169,9 +151,9 @@ class TestReprint : public QObject {
     test::ProgramFolder folder;
     QStringList scores = repeated("5", 16);
     scores[12] = "7.5";
-    QVERIFY(test::insertRecords({withScores(0, scores)}));
+    QVERIFY(test::insertRecords({test::withStandardScores(0, scores)}));
     test::MessageBoxes boxes;
-    FormZyl6* w = openBrowser();
+    FormZyl6* w = test::showBrowser();
     const int before = print::lastJobId();
     test::click(w, "Command4");
     QCOMPARE(boxes.texts(),
@@ -186,7 +168,7 @@ class TestReprint : public QObject {
     test::ProgramFolder folder;
     QVERIFY(test::insertSampleRecords(2));
     test::MessageBoxes boxes;
-    FormZyl6* w = openBrowser();
+    FormZyl6* w = test::showBrowser();
     test::click(w, "Command8");
     const QStringList shown = values(w);
     const int before = print::lastJobId();
@@ -210,11 +192,11 @@ class TestReprint : public QObject {
     test::ProgramFolder folder;
     const QStringList scores = {"1", "3", "5", "7", "9", "10", "8", "6",
                                 "4", "2", "0", "5", "5", "6", "7", "8"};
-    test::Record r = withScores(0, scores);
+    test::Record r = test::withStandardScores(0, scores);
     r["姓名"] = "陈静";
     QVERIFY(test::insertRecords({r}));
     test::MessageBoxes boxes;
-    FormZyl6* w = openBrowser();
+    FormZyl6* w = test::showBrowser();
     const int before = print::lastJobId();
     test::click(w, "Command4");
     QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.texts().join('|')));

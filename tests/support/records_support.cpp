@@ -1,6 +1,9 @@
 #include "records_support.h"
 
+#include <QFile>
+#include <QLabel>
 #include <QSqlQuery>
+#include <QTest>
 #include <functional>
 
 #include "assessment/formzyl1.h"
@@ -8,6 +11,8 @@
 #include "common/database.h"
 #include "common/dates.h"
 #include "common/types.h"
+#include "records/formzyl12.h"
+#include "records/formzyl6.h"
 #include "report/formzyl4.h"
 
 namespace pf16::test {
@@ -77,6 +82,51 @@ bool insertRecords(const QList<Record>& records, const QString& path) {
 
 bool insertSampleRecords(int n, const QString& path) {
   return insertMade(n, [](int i) { return sampleRecord(i); }, path);
+}
+
+Record withStandardScores(int n, const QStringList& scores) {
+  Record r = sampleRecord(n);
+  for (int k = 0; k < kFactorCount; ++k) r[standardScoreField(k)] = scores.value(k);
+  return r;
+}
+
+QStringList repeated(const QString& text, int n) {
+  QStringList l;
+  for (int i = 0; i < n; ++i) l << text;
+  return l;
+}
+
+template <class T>
+static T* showWindow() {
+  T* w = Forms::get<T>();
+  Forms::showModeless(w);
+  return w;
+}
+FormZyl6* showBrowser() { return showWindow<FormZyl6>(); }
+FormZyl12* showQuery() { return showWindow<FormZyl12>(); }
+
+QString caption(Form* w, int number) {
+  const QLabel* l = ctl<QLabel>(w, labelName(number));
+  return l ? l->text() : QString();
+}
+
+void unusableDatabaseCases() {
+  QTest::addColumn<bool>("present");
+  QTest::newRow("missing") << false;
+  QTest::newRow("not a database") << true;
+}
+
+bool makeUnusableDatabase(const QString& path, bool present) {
+  QFile::remove(path);
+  if (!present) return true;
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) &&
+         f.write("no database in here, only a line of text that is long enough.\n") > 0;
+}
+
+bool isDatabaseMessage(const msgbox::Request& box, const QString& path) {
+  return box.text.contains(path) && box.title == QStringLiteral("出错信息") &&
+         box.icon == msgbox::Icon::Critical;
 }
 
 bool saveThroughReport(const Intake& in, const QStringList& rawScores) {

@@ -9,6 +9,15 @@
 
 #include "assess_support.h"
 
+namespace pf16 {
+class Form;
+class FormZyl6;
+class FormZyl12;
+namespace msgbox {
+struct Request;
+}
+}  // namespace pf16
+
 namespace pf16::test {
 
 // One row of 用户信息 by field name; every field of the table has a value.
@@ -32,6 +41,25 @@ bool insertSampleRecords(int n, const QString& path = QString());
 // scores handed over to the report window, "计  算" and "保  存"; the windows
 // of the test are unloaded afterwards. False when the record was not saved.
 bool saveThroughReport(const Intake& in, const QStringList& rawScores);
+
+// A sample record with the given standard scores.
+Record withStandardScores(int n, const QStringList& scores);
+// n copies of a text.
+QStringList repeated(const QString& text, int n);
+
+// The record browser and the classified query, shown as the main window
+// shows them.
+FormZyl6* showBrowser();
+FormZyl12* showQuery();
+// The caption of a window's label by number.
+QString caption(Form* w, int number);
+
+// The database file of the program's folder made unusable: absent, or a
+// file of text that is no database. Rows of a data table "present".
+void unusableDatabaseCases();
+bool makeUnusableDatabase(const QString& path, bool present);
+// A message that the database file cannot be used: it names the file.
+bool isDatabaseMessage(const msgbox::Request& box, const QString& path);
 
 // One field of every row, in table order.
 QStringList storedValues(const QString& field, const QString& path = QString());
