@@ -352,12 +352,33 @@ class TestQuery : public QObject {
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
     FormZyl12* w = test::showQuery();
-    // The grid shows the result as it stood when its query ran.
-    QVERIFY(test::insertRecord(named(9, "王五", "男", "本科", "学生")));
+    // A test saved by the report window meanwhile: the grid shows the
+    // result as it stood when its query ran.
+    test::Intake in;
+    in.name = "王五";
+    in.sex = "女";
+    in.education = "大学";
+    QVERIFY(test::saveThroughReport(in, test::repeated("8", kFactorCount)));
     QCOMPARE(gridNames(w).size(), 6);
+    // The next query finds it by today's date and by each text criterion.
     test::click(w, "Option5");
     test::click(w, "Command5");
     QCOMPARE(gridNames(w), (QStringList{"张三", "李四", "ANN", "王五"}));
+    const QStringList fields = testRecordFields();
+    QCOMPARE(w->grid()->cell(3, fields.indexOf("测试日期")), dates::shortDateText(kToday));
+    QCOMPARE(w->grid()->cell(3, fields.indexOf("A原")), QString("8"));
+    const std::tuple<const char*, const char*, const char*, QStringList> rows[] = {
+        {"Option1", "Text1", "王五", {"王五"}},
+        {"Option2", "Combo1", "女", {"O'Brien", "李四", "张三 ", "王五"}},
+        {"Option3", "Combo2", "大学", {"O'Brien", "王五"}},
+        {"Option4", "Combo3", "教师", {"李四", "王五"}},
+    };
+    for (const auto& [option, input, text, names] : rows) {
+      test::click(w, option);
+      retype(w, input, QString::fromUtf8(text));
+      test::click(w, QString("Command%1").arg(QString(option).back()));
+      QCOMPARE(gridNames(w), names);
+    }
   }
 
   // "退   出" and the close box unload it; the next showing starts afresh.
