@@ -24,6 +24,7 @@
 #include "common/controls.h"
 #include "common/units.h"
 #include "media/backgroundmusic.h"
+#include "media/formtv1.h"
 #include "media/mp3panel.h"
 #include "media/swfcontrol.h"
 #include "records/formzyl12.h"
@@ -356,6 +357,7 @@ void FormZylMain::connectHelpCommands() {
 void FormZylMain::connectMediaCommands() {
   music_ = new media::BackgroundMusic(this, musicTimer_);
   mp3Panel_ = new media::Mp3Panel(this);
+  onCommand(QStringLiteral("vcdplay"), [] { showWindow<media::Formtv1>(); });
 }
 
 // ---- Exits ----

@@ -2,6 +2,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLoggingCategory>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 #include "common/fonts.h"
 
@@ -28,6 +33,12 @@ QString programFile(const QString& name) {
 void setProgramFolderForTesting(const QString& folder) { folderOverride() = folder; }
 
 void initApplication() {
+  // Qt Multimedia's FFmpeg backend plays the video and drives the audio
+  // output; it is chosen before the first media object exists. It and FFmpeg
+  // report their inner steps on the console; the program prints nothing.
+  qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+  QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+  av_log_set_level(AV_LOG_QUIET);
   QCoreApplication::setApplicationName(kAppTitle);
   QGuiApplication::setApplicationDisplayName(QString());
   // The program decides itself when it ends (see Forms::checkProgramEnd).

@@ -1,5 +1,9 @@
 #include "common/controls.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
 #include "common/fonts.h"
 #include "common/units.h"
 
@@ -117,6 +121,35 @@ void setComboText(QComboBox* c, const QString& text) {
     c->setEditText(text);
   else
     c->setCurrentIndex(c->findText(text));
+}
+
+namespace {
+QMenu* namedMenu(QWidget* parent, const QString& name, const QString& caption) {
+  auto* m = new QMenu(caption, parent);
+  m->setObjectName(name);
+  m->menuAction()->setObjectName(name);
+  return m;
+}
+}  // namespace
+
+QMenu* menu(QMenuBar* bar, const QString& name, const QString& caption) {
+  QMenu* m = namedMenu(bar, name, caption);
+  bar->addMenu(m);
+  return m;
+}
+
+QMenu* menu(QMenu* parent, const QString& name, const QString& caption) {
+  QMenu* m = namedMenu(parent, name, caption);
+  parent->addMenu(m);
+  return m;
+}
+
+QAction* menuItem(QMenu* menu, const QString& name, const QString& caption,
+                  const QKeySequence& shortcut) {
+  QAction* a = menu->addAction(caption);
+  a->setObjectName(name);
+  if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+  return a;
 }
 
 }  // namespace pf16::ui

@@ -4,11 +4,16 @@
 #include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+
+class QAction;
+class QMenu;
+class QMenuBar;
 
 namespace pf16::ui {
 
@@ -41,6 +46,14 @@ void autoSize(QLabel* l);
 
 // An option button's value can be cleared by code, as the designs do.
 void setOptionValue(QRadioButton* o, bool value);
+
+// A menu of a menu bar, or a submenu of a menu: the menu and its action carry
+// the design name.
+QMenu* menu(QMenuBar* bar, const QString& name, const QString& caption);
+QMenu* menu(QMenu* parent, const QString& name, const QString& caption);
+// A menu item with its design name and an optional shortcut.
+QAction* menuItem(QMenu* menu, const QString& name, const QString& caption,
+                  const QKeySequence& shortcut = QKeySequence());
 
 // The text of a combo box (typed or chosen).
 QString comboText(const QComboBox* c);

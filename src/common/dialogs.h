@@ -15,7 +15,17 @@ struct FileRequest {
   QString directory;        // start folder or proposed file
   QStringList filters;      // "text (*.a *.b)" entries in order
   int selectedFilter = 0;   // index into filters
+  // The patterns of an entry whose text does not list them in that form
+  // (e.g. "视频文件(*.AVI,*.MPEG)" listing *.AVI and *.MPEG): entry i of
+  // filters lists patterns[i] when that is given and not empty.
+  QList<QStringList> patterns;
 };
+
+// The file name patterns that filter entry `index` of a request lists.
+// Matching ignores case, as the program's dialogs do.
+QStringList filterPatterns(const FileRequest& request, int index);
+// Whether filter entry `index` lists a file of that name.
+bool filterLists(const FileRequest& request, int index, const QString& fileName);
 std::optional<QString> openFile(const FileRequest& request);
 std::optional<QString> saveFile(const FileRequest& request);
 

@@ -1,0 +1,300 @@
+#include "media/mediaplayer.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMediaDevices>
+#include <QKeyEvent>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVideoSink>
+#include <QVideoWidget>
+#include <algorithm>
+#include <memory>
+#include <cmath>
+
+namespace pf16::media {
+
+namespace {
+
+// The volume control's span; the property itself goes down to kMinVolume.
+constexpr int kSliderMinVolume = -4000;
+
+QString clock(qint64 ms) {
+  const qint64 s = std::max<qint64>(ms, 0) / 1000;
+  return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10,
+                                                                          QLatin1Char('0'));
+}
+
+QToolButton* barButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon,
+                       const QString& tip) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setIcon(parent->style()->standardIcon(icon));
+  b->setToolTip(tip);
+  b->setAutoRaise(true);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+// A typed text as the player takes it: an existing or absolute path is a
+// file; anything else is an address (a scheme of its own, or the web).
+QUrl sourceUrl(const QString& text) {
+  const QFileInfo info(text);
+  if (info.isAbsolute() || info.exists()) return QUrl::fromLocalFile(info.absoluteFilePath());
+  return QUrl::fromUserInput(text, QDir::currentPath(), QUrl::AssumeLocalFile);
+}
+
+// The local file a source names, empty for other addresses.
+QString localFile(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : QString(); }
+
+}  // namespace
+
+MediaPlayer::MediaPlayer(QWidget* parent) : QWidget(parent) {
+  setContextMenuPolicy(Qt::PreventContextMenu);
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  setPalette(pal);
+
+  player_ = new QMediaPlayer(this);
+  player_->setLoops(1);
+  player_->setPlaybackRate(1.0);
+  attachAudioOutput();
+
+  picture_ = new QWidget(this);
+  picture_->setObjectName(QStringLiteral("PictureArea"));
+  video_ = new QVideoWidget(picture_);
+  video_->setObjectName(QStringLiteral("Video"));
+  video_->setAspectRatioMode(Qt::KeepAspectRatio);
+  player_->setVideoOutput(video_);
+  video_->setFocusPolicy(Qt::StrongFocus);
+  video_->installEventFilter(this);
+
+  controlBar_ = new QWidget(this);
+  controlBar_->setObjectName(QStringLiteral("ControlBar"));
+  controlBar_->setAutoFillBackground(true);
+  controlBar_->setPalette(QWidget::style()->standardPalette());
+  play_ = barButton(controlBar_, "PlayButton", QStyle::SP_MediaPlay, QStringLiteral("播放"));
+  pause_ = barButton(controlBar_, "PauseButton", QStyle::SP_MediaPause, QStringLiteral("暂停"));
+  stop_ = barButton(controlBar_, "StopButton", QStyle::SP_MediaStop, QStringLiteral("停止"));
+  tracker_ = new QSlider(Qt::Horizontal, controlBar_);
+  tracker_->setObjectName(QStringLiteral("PositionTracker"));
+  tracker_->setTracking(false);  // a drag seeks once, where it is let go
+  tracker_->setFocusPolicy(Qt::NoFocus);
+  mute_ = barButton(controlBar_, "MuteButton", QStyle::SP_MediaVolume, QStringLiteral("静音"));
+  mute_->setCheckable(true);
+  volumeSlider_ = new QSlider(Qt::Horizontal, controlBar_);
+  volumeSlider_->setObjectName(QStringLiteral("VolumeSlider"));
+  volumeSlider_->setRange(kSliderMinVolume, 0);
+  volumeSlider_->setSingleStep(100);
+  volumeSlider_->setPageStep(500);
+  volumeSlider_->setFixedWidth(60);
+  volumeSlider_->setFocusPolicy(Qt::NoFocus);
+  auto* bar = new QHBoxLayout(controlBar_);
+  bar->setContentsMargins(2, 1, 2, 1);
+  bar->setSpacing(2);
+  bar->addWidget(play_);
+  bar->addWidget(pause_);
+  bar->addWidget(stop_);
+  bar->addWidget(tracker_, 1);
+  bar->addWidget(mute_);
+  bar->addWidget(volumeSlider_);
+
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("StatusBar"));
+  status_->setAutoFillBackground(true);
+  status_->setPalette(QWidget::style()->standardPalette());
+  status_->setFrameShape(QFrame::Panel);
+  status_->setFrameShadow(QFrame::Sunken);
+  status_->setContentsMargins(4, 0, 4, 0);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(picture_, 1);
+  column->addWidget(controlBar_);
+  column->addWidget(status_);
+
+  connect(play_, &QToolButton::clicked, player_, &QMediaPlayer::play);
+  connect(pause_, &QToolButton::clicked, player_, &QMediaPlayer::pause);
+  connect(stop_, &QToolButton::clicked, player_, &QMediaPlayer::stop);
+  // Only the user's moves reach these: the display updates them blocked.
+  connect(tracker_, &QSlider::valueChanged, player_, &QMediaPlayer::setPosition);
+  connect(mute_, &QToolButton::toggled, this, [this](bool on) {
+    if (audio_) audio_->setMuted(on);
+    mute_->setIcon(style()->standardIcon(on ? QStyle::SP_MediaVolumeMuted
+                                            : QStyle::SP_MediaVolume));
+  });
+  connect(volumeSlider_, &QSlider::valueChanged, this, &MediaPlayer::setVolume);
+  connect(player_, &QMediaPlayer::playbackStateChanged, this, &MediaPlayer::updateStatus);
+  connect(player_, &QMediaPlayer::mediaStatusChanged, this, &MediaPlayer::updateStatus);
+  connect(player_, &QMediaPlayer::errorOccurred, this, &MediaPlayer::updateStatus);
+  connect(player_, &QMediaPlayer::durationChanged, this, &MediaPlayer::updateTracker);
+  connect(player_, &QMediaPlayer::positionChanged, this, &MediaPlayer::updateTracker);
+  // Queued even from this thread: the sink reports while it holds its lock,
+  // and asking it for the size then would wait for ever.
+  connect(video_->videoSink(), &QVideoSink::videoSizeChanged, this, &MediaPlayer::layoutPicture,
+          Qt::QueuedConnection);
+  connect(video_, &QVideoWidget::fullScreenChanged, this, [this](bool full) {
+    if (!full && displaySize_ == kFullScreen) displaySize_ = sizeBeforeFullScreen_;
+    layoutPicture();
+  });
+
+  setVolume(volume_);
+  updateTracker();
+  updateStatus();
+}
+
+MediaPlayer::~MediaPlayer() {
+  disconnect(video_->videoSink(), nullptr, this, nullptr);
+  player_->stop();
+  player_->setSource(QUrl());
+  delete file_;
+}
+
+void MediaPlayer::attachAudioOutput() {
+  // With no audio output at all the picture plays on by the clock alone.
+  if (QMediaDevices::audioOutputs().isEmpty()) return;
+  audio_ = new QAudioOutput(this);
+  player_->setAudioOutput(audio_);
+}
+
+void MediaPlayer::setFileName(const QString& fileName) {
+  fileName_ = fileName;
+  player_->stop();
+  QFile* previous = file_;
+  file_ = nullptr;
+  const QUrl url = fileName.isEmpty() ? QUrl() : sourceUrl(fileName);
+  // A local file goes to the player as an open file: the backend cannot open
+  // paths outside ASCII (Chinese names) by itself.
+  auto file = std::make_unique<QFile>(localFile(url));
+  if (!file->fileName().isEmpty() && file->open(QIODevice::ReadOnly)) {
+    file_ = file.release();
+    player_->setSourceDevice(file_, url);
+  } else {
+    player_->setSource(url);
+  }
+  delete previous;  // the player has let go of it
+  if (!fileName.isEmpty()) player_->play();
+}
+
+void MediaPlayer::setDisplaySize(int size) {
+  if (size != kHalfSize && size != kFullScreen && size != kFitted) return;
+  if (size == displaySize_) return;
+  if (size == kFullScreen) {
+    sizeBeforeFullScreen_ = displaySize_;
+    displaySize_ = size;
+    video_->setFullScreen(true);
+    video_->setFocus();
+    return;
+  }
+  displaySize_ = size;
+  if (video_->isFullScreen()) video_->setFullScreen(false);
+  layoutPicture();
+}
+
+// Esc on the full-screen picture leaves it.
+bool MediaPlayer::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == video_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && video_->isFullScreen()) {
+    leaveFullScreen();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void MediaPlayer::leaveFullScreen() {
+  if (displaySize_ == kFullScreen) setDisplaySize(sizeBeforeFullScreen_);
+}
+
+double MediaPlayer::gainOf(int volume) { return std::pow(10.0, volume / 2000.0); }
+
+void MediaPlayer::setVolume(int volume) {
+  volume_ = std::clamp(volume, kMinVolume, 0);
+  if (audio_) audio_->setVolume(float(gainOf(volume_)));
+  const QSignalBlocker block(volumeSlider_);
+  volumeSlider_->setValue(std::max(volume_, kSliderMinVolume));
+}
+
+QRect MediaPlayer::pictureArea() const { return picture_->rect(); }
+
+QString MediaPlayer::statusText() const { return status_->text(); }
+
+void MediaPlayer::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layoutPicture();
+}
+
+// The picture within its area: fitted, or half the video's own size centred.
+void MediaPlayer::layoutPicture() {
+  if (video_->isFullScreen()) return;
+  const QRect area = picture_->rect();
+  const QSize own = video_->videoSink()->videoSize();
+  if (displaySize_ == kHalfSize && own.isValid() && !own.isEmpty()) {
+    QRect r(QPoint(0, 0), own / 2);
+    r.moveCenter(area.center());
+    video_->setGeometry(r);
+  } else {
+    video_->setGeometry(area);
+  }
+}
+
+void MediaPlayer::updateTracker() {
+  const QSignalBlocker block(tracker_);
+  tracker_->setRange(0, int(std::min<qint64>(player_->duration(), INT32_MAX)));
+  if (!tracker_->isSliderDown()) tracker_->setValue(int(player_->position()));
+  tracker_->setEnabled(player_->isSeekable());
+  updateStatus();
+}
+
+void MediaPlayer::updateStatus() {
+  QString state;
+  if (player_->error() != QMediaPlayer::NoError) {
+    state = QStringLiteral("无法播放");
+  } else {
+    switch (player_->mediaStatus()) {
+      case QMediaPlayer::NoMedia:
+        state = QStringLiteral("就绪");
+        break;
+      case QMediaPlayer::LoadingMedia:
+        state = QStringLiteral("正在打开…");
+        break;
+      case QMediaPlayer::StalledMedia:
+      case QMediaPlayer::BufferingMedia:
+        state = QStringLiteral("正在缓冲…");
+        break;
+      case QMediaPlayer::EndOfMedia:
+        state = QStringLiteral("播放完毕");
+        break;
+      case QMediaPlayer::InvalidMedia:
+        state = QStringLiteral("无法播放");
+        break;
+      default:
+        switch (player_->playbackState()) {
+          case QMediaPlayer::PlayingState:
+            state = QStringLiteral("正在播放");
+            break;
+          case QMediaPlayer::PausedState:
+            state = QStringLiteral("已暂停");
+            break;
+          case QMediaPlayer::StoppedState:
+            state = QStringLiteral("已停止");
+            break;
+        }
+    }
+  }
+  if (player_->duration() > 0)
+    state += QStringLiteral("    ") + clock(player_->position()) + QStringLiteral(" / ") +
+             clock(player_->duration());
+  status_->setText(state);
+}
+
+}  // namespace pf16::media

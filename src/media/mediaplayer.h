@@ -1,0 +1,83 @@
+#pragma once
+// The media player of the video window, over Qt Multimedia: the picture,
+// its own control bar (play, pause, stop, a position tracker that seeks,
+// volume and mute) and a status bar with the play state and the time. It has
+// no context menu.
+#include <QMediaPlayer>
+#include <QString>
+#include <QWidget>
+
+class QAudioOutput;
+class QFile;
+class QLabel;
+class QSlider;
+class QToolButton;
+class QVideoWidget;
+
+namespace pf16::media {
+
+class MediaPlayer : public QWidget {
+  Q_OBJECT
+ public:
+  // Display sizes.
+  static constexpr int kHalfSize = 1;
+  static constexpr int kFullScreen = 3;
+  static constexpr int kFitted = 4;
+  // Volume: hundredths of a decibel, 0 full volume; the quietest setting.
+  static constexpr int kMinVolume = -10000;
+
+  explicit MediaPlayer(QWidget* parent = nullptr);
+  ~MediaPlayer() override;
+
+  // A file path or a network address: writing it replaces what was open and
+  // plays the new one at once, once, at normal speed.
+  QString FileName() const { return fileName_; }
+  void setFileName(const QString& fileName);
+
+  // 1 half the video's own size (centred), 3 full screen (Esc leaves it),
+  // 4 fitted to the player's area. Other values are ignored.
+  int DisplaySize() const { return displaySize_; }
+  void setDisplaySize(int size);
+
+  // Hundredths of a decibel: the gain is 10^(volume / 2000).
+  int Volume() const { return volume_; }
+  void setVolume(int volume);
+  static double gainOf(int volume);
+
+  QMediaPlayer* player() const { return player_; }
+  QVideoWidget* videoWidget() const { return video_; }
+  // The area the picture is shown in (above the control bar).
+  QRect pictureArea() const;
+  QString statusText() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void layoutPicture();
+  void leaveFullScreen();
+  void updateStatus();
+  void updateTracker();
+  void attachAudioOutput();
+
+  QMediaPlayer* player_;
+  QAudioOutput* audio_ = nullptr;
+  QVideoWidget* video_;
+  QWidget* picture_;
+  QWidget* controlBar_;
+  QToolButton* play_;
+  QToolButton* pause_;
+  QToolButton* stop_;
+  QSlider* tracker_;
+  QToolButton* mute_;
+  QSlider* volumeSlider_;
+  QLabel* status_;
+  QString fileName_;
+  QFile* file_ = nullptr;  // the open local file the player reads
+  int displaySize_ = kFitted;
+  int sizeBeforeFullScreen_ = kFitted;
+  int volume_ = -600;
+};
+
+}  // namespace pf16::media

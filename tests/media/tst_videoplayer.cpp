@@ -1,0 +1,525 @@
+// The video player window: design, menus and shortcuts, the volume and
+// display-size commands, the open dialog and the address box, the note file,
+// the lifecycle, and real playback of short AVI, ASF and MPEG files through
+// Qt Multimedia's FFmpeg backend into a private sound server.
+#include <QAction>
+#include <QAudioOutput>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QVideoSink>
+#include <QVideoWidget>
+#include <cmath>
+
+#include "app/formzylmain.h"
+#include "common/units.h"
+#include "media/formtv1.h"
+#include "media/mci.h"
+#include "media/mediaplayer.h"
+#include "media_support.h"
+#include "testenv.h"
+
+using namespace pf16;
+using media::Formtv1;
+using media::MediaPlayer;
+
+namespace {
+
+QAction* action(Formtv1* w, const QString& name) { return w->findChild<QAction*>(name); }
+
+// Answers the file dialog and records its requests.
+struct FileAnswer {
+  explicit FileAnswer(std::optional<QString> answer) {
+    dialogs::setFileResponder([this, answer](const dialogs::FileRequest& r) {
+      requests << r;
+      return answer;
+    });
+  }
+  ~FileAnswer() { dialogs::setFileResponder(nullptr); }
+  QList<dialogs::FileRequest> requests;
+};
+
+struct InputAnswer {
+  explicit InputAnswer(QString answer) {
+    dialogs::setInputResponder([this, answer](const dialogs::InputRequest& r) {
+      requests << r;
+      return answer;
+    });
+  }
+  ~InputAnswer() { dialogs::setInputResponder(nullptr); }
+  QList<dialogs::InputRequest> requests;
+};
+
+// Records what QDesktopServices is asked to open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  UrlCatcher() { QDesktopServices::setUrlHandler("file", this, "open"); }
+  ~UrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
+  QList<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls << url; }
+};
+
+bool mapsContain(const char* library) {
+  QFile maps("/proc/self/maps");
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+}  // namespace
+
+class TestVideoPlayer : public QObject {
+  Q_OBJECT
+  std::unique_ptr<test::SoundServer> server_;
+  QTemporaryDir dir_;
+  QString path(const QString& name) const { return dir_.filePath(name); }
+
+  Formtv1* shownWindow() {
+    Formtv1* w = Forms::get<Formtv1>();
+    Forms::showModeless(w);
+    return w;
+  }
+
+ private slots:
+  void initTestCase() {
+    server_ = std::make_unique<test::SoundServer>();
+    QVERIFY2(server_->running(), qPrintable(server_->error()));
+    QString error;
+    for (const char* name : {"clip.avi", "clip.asf", "clip.mpeg"})
+      QVERIFY2(test::makeVideo(path(name), 1.0, &error), qPrintable(error));
+    QVERIFY2(test::makeVideo(path("long.avi"), 20.0, &error), qPrintable(error));
+  }
+  void cleanupTestCase() { server_.reset(); }
+
+  void windowDesign() {
+    test::ProgramFolder folder;
+    Formtv1* w = shownWindow();
+    QCOMPARE(w->windowTitle(), QString("Pennarot"));
+    QCOMPARE(w->backColor(), QColor(0xE0, 0xE0, 0xE0));
+    const int bar = w->menuBar()->sizeHint().height();
+    QCOMPARE(w->size(), QSize(px(6930), px(5880) + bar));
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(w->pos(), QPoint(px(2790), px(1305) - bar));
+    auto* player = w->control<MediaPlayer>("MediaPlayer");
+    QCOMPARE(player->geometry(), QRect(40, 16, px(5730), px(5535)));
+    QCOMPARE(player->mapTo(w, QPoint(0, 0)), QPoint(40, 16 + bar));
+    auto* line = w->control<QWidget>("Line1");
+    QCOMPARE(line->geometry(), QRect(8, 304, 448, 1));
+    QVERIFY(line->geometry().left() < player->geometry().left());
+    QVERIFY(line->geometry().right() > player->geometry().right());
+    QCOMPARE(player->contextMenuPolicy(), Qt::PreventContextMenu);
+  }
+
+  void menus_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("visible");
+    auto row = [](const char* name, const char* menu, const char* caption, QKeySequence key = {},
+                  bool enabled = true, bool visible = true) {
+      QTest::newRow(name) << QString(name) << QString(menu) << QString::fromUtf8(caption) << key
+                          << enabled << visible;
+    };
+    row("Mnufile", "", "文件");
+    row("MnuIteamopen", "Mnufile", "打开", QKeySequence("Ctrl+O"));
+    row("MnuIteamhttp", "Mnufile", "位置");
+    row("MnuIteamclose", "Mnufile", "关闭");
+    row("Mnusetup", "", "设置");
+    row("MnuIteamvideo", "Mnusetup", "画面大小");
+    row("MnuIteamxiao", "MnuIteamvideo", "缩小");
+    row("mnuiteammo", "MnuIteamvideo", "默认", QKeySequence("Ctrl+M"));
+    row("MnuIteamda", "MnuIteamvideo", "放大");
+    row("MnuIteamaudio", "Mnusetup", "声音大小");
+    row("MnuIteamup", "MnuIteamaudio", "增大", QKeySequence("Ctrl+I"));
+    row("MnuIteamdown", "MnuIteamaudio", "减小", QKeySequence("Ctrl+D"));
+    row("MnuIteamprogmes", "", "选台");
+    const char* channels[][2] = {
+        {"mnuiteamcctv1", "中央台一套"},     {"mnuiteamcctv2", "中央台二套"},
+        {"mnuiteam4", "中央台四套"},         {"mnuiteam5", "中央台五套"},
+        {"mnuiteam6", "中央台六套"},         {"mnuiteam9", "中央台九套"},
+        {"mnuiteamjiangxi", "江西台"},       {"mnuiteamjiangsu", "江苏台"},
+        {"mnuiteamshandong", "山东台"},      {"mnuiteamshanxi", "陕西台"},
+        {"mnuiteamzhejiang3", "浙江三套"},   {"mnuiteamchongqing", "重庆台"},
+        {"mnuiteamjiangsushengshi", "江苏城市台"}, {"MnuIteambeijing", "北京台"},
+        {"mnuiteamhebei", "河北台"},         {"mnuiteammingzhu", "东方明珠台"},
+        {"mnuiteamjiangxidianbo", "江西点播"}, {"mnuiteamnanjingyingshi", "南京影视台"},
+        {"mnuiteamnanjingxinwen", "南京新闻台"}, {"mnuiteammovie", "网络电影台"}};
+    for (const auto& c : channels) row(c[0], "MnuIteamprogmes", c[1], {}, false);
+    row("MnuIteamhelp", "", "说明");
+    row("examp", "MnuIteamhelp", "说明");
+    row("MnuIteamabout", "", "关于(&Y)", {}, false, false);
+  }
+  void menus() {
+    QFETCH(QString, name);
+    QFETCH(QString, menu);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, enabled);
+    QFETCH(bool, visible);
+    test::ProgramFolder folder;
+    Formtv1* w = shownWindow();
+    QAction* a = action(w, name);
+    QVERIFY(a);
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(a->shortcut(), shortcut);
+    QCOMPARE(a->isEnabled(), enabled);
+    QCOMPARE(a->isVisible(), visible);
+    QWidget* owner = menu.isEmpty() ? static_cast<QWidget*>(w->menuBar())
+                                    : w->findChild<QMenu*>(menu);
+    QVERIFY(owner && owner->actions().contains(a));
+  }
+
+  void menuOrder() {
+    test::ProgramFolder folder;
+    Formtv1* w = shownWindow();
+    QStringList bar, channels;
+    for (QAction* a : w->menuBar()->actions()) bar << a->text();
+    QCOMPARE(bar, (QStringList{"文件", "设置", "选台", "说明", "关于(&Y)"}));
+    for (QAction* a : w->findChild<QMenu*>("MnuIteamprogmes")->actions()) channels << a->text();
+    QCOMPARE(channels.size(), 20);
+    QCOMPARE(channels.first(), QString("中央台一套"));
+    QCOMPARE(channels.last(), QString("网络电影台"));
+  }
+
+  void freshWindow() {
+    test::ProgramFolder folder;
+    Formtv1* w = shownWindow();
+    MediaPlayer* p = w->mediaPlayer();
+    QVERIFY(p->FileName().isEmpty());
+    QCOMPARE(p->DisplaySize(), 4);
+    QCOMPARE(p->Volume(), -600);
+    QCOMPARE(p->player()->source(), QUrl());
+    QCOMPARE(p->player()->playbackState(), QMediaPlayer::StoppedState);
+    QVERIFY(p->player()->audioOutput());
+    QVERIFY(!p->player()->audioOutput()->isMuted());
+    QCOMPARE(p->player()->loops(), 1);
+    QCOMPARE(p->player()->playbackRate(), 1.0);
+  }
+
+  void volumeSteps_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("steps");  // + up, - down
+    QTest::addColumn<QList<int>>("volumes");
+    QTest::newRow("up to 0 and no further") << -600 << "++++" << QList<int>{-400, -200, 0, 0};
+    QTest::newRow("-100: +100 not taken") << -100 << "+" << QList<int>{-100};
+    QTest::newRow("down to -2700, then not to -3000")
+        << -600 << "--------" << QList<int>{-900, -1200, -1500, -1800, -2100, -2400, -2700, -2700};
+    QTest::newRow("-2500 to exactly -2800") << -2500 << "-" << QList<int>{-2800};
+    QTest::newRow("-2800 stays") << -2800 << "-" << QList<int>{-2800};
+    QTest::newRow("-2600 stays") << -2600 << "-" << QList<int>{-2600};
+    QTest::newRow("up once, down eight times")
+        << -600 << "+--------"
+        << QList<int>{-400, -700, -1000, -1300, -1600, -1900, -2200, -2500, -2800};
+  }
+  void volumeSteps() {
+    QFETCH(int, start);
+    QFETCH(QString, steps);
+    QFETCH(QList<int>, volumes);
+    test::ProgramFolder folder;
+    Formtv1* w = shownWindow();
+    MediaPlayer* p = w->mediaPlayer();
+    p->setVolume(start);
+    QList<int> seen;
+    for (QChar c : steps) {
+      action(w, c == '+' ? "MnuIteamup" : "MnuIteamdown")->trigger();
+      seen << p->Volume();
+    }
+    QCOMPARE(seen, volumes);
+    QCOMPARE(p->player()->audioOutput()->volume(),
+             float(std::pow(10.0, volumes.last() / 2000.0)));
+  }
+
+  void gain_data() {
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<double>("gain");
+    QTest::newRow("full") << 0 << 1.0;
+    QTest::newRow("-600: -6 dB") << -600 << 0.501187;
+    QTest::newRow("-2000: a tenth") << -2000 << 0.1;
+    QTest::newRow("-2800") << -2800 << 0.039811;
+  }
+  void gain() {
+    QFETCH(int, volume);
+    QFETCH(double, gain);
+    QVERIFY(std::abs(MediaPlayer::gainOf(volume) - gain) < 1e-6);
+  }
+
+  // Ctrl+O, Ctrl+M, Ctrl+I and Ctrl+D act while the window is active.
+  void shortcuts() {
+    test::ProgramFolder folder;
+    Formtv1* w = shownWindow();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    MediaPlayer* p = w->mediaPlayer();
+    QTest::keyClick(w, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(p->Volume(), -400);
+    QTest::keyClick(w, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(p->Volume(), -700);
+    p->setDisplaySize(1);
+    QTest::keyClick(w, Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(p->DisplaySize(), 4);
+    FileAnswer cancel(std::nullopt);
+    QTest::keyClick(w, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(cancel.requests.size(), 1);
+  }
+
+  // 缩小 gives half the video's own size, centred; 放大 full screen, left
+  // by Esc; 默认 the fitted picture of a fresh window.
+  void displaySizes() {
+    test::ProgramFolder folder;
+    Formtv1* w = shownWindow();
+    MediaPlayer* p = w->mediaPlayer();
+    QVideoWidget* video = p->videoWidget();
+    const QRect fitted = video->geometry();
+    QCOMPARE(fitted, p->pictureArea());
+    FileAnswer answer(path("long.avi"));
+    action(w, "MnuIteamopen")->trigger();
+    QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::PlayingState);
+    QTRY_VERIFY(video->videoSink()->videoSize().isValid());
+
+    action(w, "MnuIteamxiao")->trigger();
+    QCOMPARE(p->DisplaySize(), 1);
+    QCOMPARE(video->size(), QSize(80, 60));
+    QCOMPARE(video->geometry().center(), p->pictureArea().center());
+
+    action(w, "MnuIteamda")->trigger();
+    QCOMPARE(p->DisplaySize(), 3);
+    QTRY_VERIFY(video->isFullScreen());
+    QTest::keyClick(video, Qt::Key_Escape);
+    QTRY_VERIFY(!video->isFullScreen());
+    QCOMPARE(p->DisplaySize(), 1);
+    QTRY_COMPARE(video->size(), QSize(80, 60));
+
+    action(w, "MnuIteamda")->trigger();
+    QTRY_VERIFY(video->isFullScreen());
+    action(w, "mnuiteammo")->trigger();
+    QCOMPARE(p->DisplaySize(), 4);
+    QTRY_VERIFY(!video->isFullScreen());
+    QTRY_COMPARE(video->geometry(), fitted);
+    action(w, "mnuiteammo")->trigger();  // the size in force again: nothing changes
+    QCOMPARE(video->geometry(), fitted);
+  }
+
+  // 打开 offers the two entries; the first does not list .MPG files.
+  void openDialogFilters() {
+    test::ProgramFolder folder;
+    Formtv1* w = shownWindow();
+    FileAnswer cancel(std::nullopt);
+    action(w, "MnuIteamopen")->trigger();
+    QCOMPARE(cancel.requests.size(), 1);
+    const dialogs::FileRequest r = cancel.requests.first();
+    QCOMPARE(r.filters, (QStringList{"视频文件(*.AVI,*.ASF,*.MPEG)", "所有文件(*.*)"}));
+    QCOMPARE(r.selectedFilter, 0);
+    QVERIFY(r.title.isEmpty());
+    QVERIFY(r.directory.isEmpty());
+    for (const char* listed : {"a.AVI", "b.asf", "c.MPEG", "d.mpeg"})
+      QVERIFY2(dialogs::filterLists(r, 0, listed), listed);
+    for (const char* hidden : {"e.MPG", "f.mpg", "g.mp4", "AVI"})
+      QVERIFY2(!dialogs::filterLists(r, 0, hidden), hidden);
+    for (const char* any : {"e.MPG", "README", "a.AVI"})
+      QVERIFY2(dialogs::filterLists(r, 1, any), any);
+  }
+
+  // Cancelled dialogs and empty addresses leave the current video playing.
+  void cancelsKeepTheVideo() {
+    test::ProgramFolder folder;
+    Formtv1* w = shownWindow();
+    MediaPlayer* p = w->mediaPlayer();
+    {
+      FileAnswer answer(path("long.avi"));
+      action(w, "MnuIteamopen")->trigger();
+    }
+    QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::PlayingState);
+    const QUrl source = p->player()->source();
+    QCOMPARE(source, QUrl::fromLocalFile(path("long.avi")));
+    {
+      FileAnswer cancel(std::nullopt);
+      action(w, "MnuIteamopen")->trigger();
+    }
+    {
+      // Nothing typed, or the box cancelled: both give an empty text.
+      InputAnswer answer{QString()};
+      action(w, "MnuIteamhttp")->trigger();
+      QCOMPARE(answer.requests.size(), 1);
+      QCOMPARE(answer.requests.first().prompt, QString("输入文件地址"));
+      QCOMPARE(answer.requests.first().title, QString("地址框"));
+      QVERIFY(answer.requests.first().initial.isEmpty());
+    }
+    QCOMPARE(p->player()->source(), source);
+    QCOMPARE(p->FileName(), path("long.avi"));
+    QCOMPARE(p->player()->playbackState(), QMediaPlayer::PlayingState);
+  }
+
+  // A typed address is taken exactly as typed and played.
+  void addressPlays() {
+    test::ProgramFolder folder;
+    Formtv1* w = shownWindow();
+    MediaPlayer* p = w->mediaPlayer();
+    const QString typed = QUrl::fromLocalFile(path("clip.mpeg")).toString();
+    InputAnswer answer(typed);
+    action(w, "MnuIteamhttp")->trigger();
+    QCOMPARE(p->FileName(), typed);
+    QTRY_COMPARE_WITH_TIMEOUT(p->player()->mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
+    QCOMPARE(p->player()->error(), QMediaPlayer::NoError);
+  }
+
+  // Short files of the three kinds load, play with sound and reach their end.
+  void playsToTheEnd_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("AVI") << "clip.avi";
+    QTest::newRow("ASF") << "clip.asf";
+    QTest::newRow("MPEG") << "clip.mpeg";
+  }
+  void playsToTheEnd() {
+    QFETCH(QString, file);
+    test::ProgramFolder folder;
+    Formtv1* w = shownWindow();
+    MediaPlayer* p = w->mediaPlayer();
+    FileAnswer answer(path(file));
+    action(w, "MnuIteamopen")->trigger();
+    QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::PlayingState);
+    QTRY_VERIFY(p->player()->hasAudio());
+    QTRY_VERIFY(p->player()->hasVideo());
+    QTRY_COMPARE_WITH_TIMEOUT(p->player()->mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
+    QCOMPARE(p->player()->error(), QMediaPlayer::NoError);
+    QVERIFY2(p->statusText().startsWith("播放完毕"), qPrintable(p->statusText()));
+    QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::StoppedState);
+    QVERIFY(mapsContain("libffmpegmediaplugin.so"));
+    QVERIFY(!mapsContain("libgstreamermediaplugin.so"));
+  }
+
+  // The player's own control bar: pause, play, stop, and the tracker seeks.
+  void controlBar() {
+    test::ProgramFolder folder;
+    Formtv1* w = shownWindow();
+    MediaPlayer* p = w->mediaPlayer();
+    FileAnswer answer(path("long.avi"));
+    action(w, "MnuIteamopen")->trigger();
+    QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::PlayingState);
+    QVERIFY2(p->statusText().startsWith("正在播放"), qPrintable(p->statusText()));
+    test::click(p, "PauseButton");
+    QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::PausedState);
+    QTRY_VERIFY(p->statusText().startsWith("已暂停"));
+    auto* tracker = p->findChild<QSlider*>("PositionTracker");
+    QTRY_VERIFY(tracker->maximum() > 15000);
+    tracker->setSliderDown(true);
+    tracker->setSliderPosition(10000);
+    tracker->setSliderDown(false);
+    QTRY_VERIFY(std::abs(p->player()->position() - 10000) < 1000);
+    test::click(p, "PlayButton");
+    QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::PlayingState);
+    test::click(p, "MuteButton");
+    QVERIFY(p->player()->audioOutput()->isMuted());
+    test::click(p, "StopButton");
+    QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::StoppedState);
+    // The volume control writes Volume.
+    auto* volume = p->findChild<QSlider*>("VolumeSlider");
+    volume->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(p->Volume(), -100);
+    // No context menu over the picture.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), p->videoWidget()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(p->videoWidget(), &menu);
+    QVERIFY(!QApplication::activePopupWidget());
+  }
+
+  // 说明 opens the program folder's note file, whatever the current folder.
+  void note() {
+    test::ProgramFolder folder;
+    test::MessageBoxes boxes;
+    Formtv1* w = shownWindow();
+    QVERIFY(QFile::copy(test::binDir() + "/vopeupdate.txt", folder.file("vopeupdate.txt")));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir_.path());
+    {
+      UrlCatcher catcher;
+      action(w, "examp")->trigger();
+      QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(folder.file("vopeupdate.txt"))});
+    }
+    QDir::setCurrent(before);
+    QVERIFY(boxes.shown().isEmpty());
+  }
+
+  void noteFailures() {
+    test::ProgramFolder folder;
+    test::MessageBoxes boxes;
+    Formtv1* w = shownWindow();
+    action(w, "examp")->trigger();
+    QCOMPARE(boxes.texts(), QStringList{"找不到说明文件：" + folder.file("vopeupdate.txt")});
+    // Headless there is no text viewer to start.
+    QVERIFY(test::writeFile(folder.file("vopeupdate.txt"), "note"));
+    boxes.clear();
+    action(w, "examp")->trigger();
+    QCOMPARE(boxes.texts(), QStringList{"无法打开说明文件：" + folder.file("vopeupdate.txt")});
+    QCOMPARE(boxes.shown().first().icon, msgbox::Icon::Warning);
+  }
+
+  // "VCD播放" shows the window; the close box unloads it and leaves the other
+  // windows; the next showing has the design settings again.
+  void lifecycle() {
+    test::ProgramFolder folder;
+    test::ProgramEnd end;
+    auto* m = Forms::get<app::FormZylMain>();
+    Forms::showModeless(m);
+    m->findChild<QAction*>("vcdplay")->trigger();
+    Formtv1* w = Forms::peek<Formtv1>();
+    QVERIFY(w && w->isVisible());
+    MediaPlayer* p = w->mediaPlayer();
+    {
+      FileAnswer answer(path("long.avi"));
+      action(w, "MnuIteamopen")->trigger();
+    }
+    QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::PlayingState);
+    p->setVolume(-1000);
+    action(w, "MnuIteamxiao")->trigger();
+    m->findChild<QAction*>("vcdplay")->trigger();  // the same window, as it is
+    QCOMPARE(Forms::peek<Formtv1>(), w);
+    QCOMPARE(p->Volume(), -1000);
+
+    w->close();
+    QVERIFY(!Forms::isLoaded<Formtv1>());
+    QVERIFY(m->isVisible());
+    QCOMPARE(end.count(), 0);
+    test::settle();
+    m->findChild<QAction*>("vcdplay")->trigger();
+    Formtv1* again = Forms::peek<Formtv1>();
+    QVERIFY(again);
+    QCOMPARE(again->mediaPlayer()->Volume(), -600);
+    QCOMPARE(again->mediaPlayer()->DisplaySize(), 4);
+    QVERIFY(again->mediaPlayer()->FileName().isEmpty());
+    QCOMPARE(again->mediaPlayer()->player()->source(), QUrl());
+  }
+
+  // "关闭" ends the program at once: no unload handling, so the music is not
+  // closed first.
+  void closeEndsTheProgram() {
+    test::ProgramFolder folder;
+    test::ProgramEnd end;
+    test::MessageBoxes boxes;
+    media::mci::setOfflineOutput(true);
+    QVERIFY(test::writeFile(folder.file("tune.mid"), test::smallMidi(20)));
+    auto* m = Forms::get<app::FormZylMain>();
+    Forms::showModeless(m);
+    const QString piece = media::mci::openDeviceName();
+    QVERIFY(!piece.isEmpty());
+    m->findChild<QAction*>("vcdplay")->trigger();
+    action(Forms::peek<Formtv1>(), "MnuIteamclose")->trigger();
+    QCOMPARE(end.count(), 1);
+    QVERIFY(!Forms::isLoaded<app::FormZylMain>());
+    QVERIFY(!Forms::isLoaded<Formtv1>());
+    QCOMPARE(media::mci::openDeviceName(), piece);
+    QVERIFY(boxes.shown().isEmpty());
+    media::mci::setOfflineOutput(false);
+  }
+};
+
+PF16_TEST_MAIN(TestVideoPlayer)
+#include "tst_videoplayer.moc"
