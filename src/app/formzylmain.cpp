@@ -208,19 +208,13 @@ void FormZylMain::buildControlCentre() {
 }
 
 void FormZylMain::buildMenus() {
-  auto menu = [this](QWidget* parent, const char* name, const char* caption) {
-    auto* m = new QMenu(QString::fromUtf8(caption), parent);
-    m->setObjectName(QString::fromUtf8(name));
-    m->menuAction()->setObjectName(QString::fromUtf8(name));
-    if (auto* bar = qobject_cast<QMenuBar*>(parent))
-      bar->addMenu(m);
-    else
-      static_cast<QMenu*>(parent)->addMenu(m);
-    return m;
+  auto menu = [](QWidget* parent, const char* name, const char* caption) {
+    const QString n = QString::fromUtf8(name), c = QString::fromUtf8(caption);
+    if (auto* bar = qobject_cast<QMenuBar*>(parent)) return ui::menu(bar, n, c);
+    return ui::menu(static_cast<QMenu*>(parent), n, c);
   };
   auto item = [](QMenu* m, const char* name, const char* caption) {
-    QAction* a = m->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromUtf8(name));
+    ui::menuItem(m, QString::fromUtf8(name), QString::fromUtf8(caption));
   };
 
   QMenu* file = menu(menuBar_, "mnufile", "系统文件");

@@ -17,6 +17,7 @@
 using namespace pf16;
 using app::FormZylMain;
 using media::Mp3Play;
+using test::FileAnswer;
 
 namespace {
 
@@ -33,17 +34,12 @@ Panel shownPanel() {
   return {m};
 }
 
-// Answers the file dialog with a file (or a cancel) and records the request.
-struct FileAnswer {
-  explicit FileAnswer(std::optional<QString> answer) {
-    dialogs::setFileResponder([this, answer](const dialogs::FileRequest& r) {
-      requests << r;
-      return answer;
-    });
-  }
-  ~FileAnswer() { dialogs::setFileResponder(nullptr); }
-  QList<dialogs::FileRequest> requests;
-};
+// "曲目" with the file chosen, then "播放".
+void openAndPlay(const Panel& p, const QString& file) {
+  FileAnswer answer(file);
+  test::click(p.m, "Command15");
+  test::click(p.m, "Command16");
+}
 
 }  // namespace
 
@@ -157,9 +153,7 @@ class TestMp3Panel : public QObject {
   void pauseAndStop() {
     test::ProgramFolder folder;
     Panel p = shownPanel();
-    FileAnswer answer(path("long.mp3"));
-    test::click(p.m, "Command15");
-    test::click(p.m, "Command16");
+    openAndPlay(p, path("long.mp3"));
     QTRY_VERIFY(p.scroll()->value() >= 5);
     test::click(p.m, "Command13");
     QCOMPARE(p.text("Text1"), QString("Pause return: 0"));
@@ -181,9 +175,7 @@ class TestMp3Panel : public QObject {
   void scrollBar() {
     test::ProgramFolder folder;
     Panel p = shownPanel();
-    FileAnswer answer(path("long.mp3"));
-    test::click(p.m, "Command15");
-    test::click(p.m, "Command16");
+    openAndPlay(p, path("long.mp3"));
     test::click(p.m, "Command13");  // paused: the player holds its place
     QScrollBar* s = p.scroll();
     QVERIFY(s->maximum() > 500);
@@ -219,10 +211,8 @@ class TestMp3Panel : public QObject {
              qPrintable(error));
     test::ProgramFolder folder;
     Panel p = shownPanel();
-    FileAnswer answer(path("huge.mp3"));
-    test::click(p.m, "Command15");
+    openAndPlay(p, path("huge.mp3"));
     QVERIFY(p.player()->TrackFrames() > 32767);
-    test::click(p.m, "Command16");
     QCOMPARE(p.scroll()->maximum(), 32767);
     emit p.player()->PositionChange(33000);
     QCOMPARE(p.scroll()->value(), 32767);

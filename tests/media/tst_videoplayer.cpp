@@ -27,33 +27,12 @@
 using namespace pf16;
 using media::Formtv1;
 using media::MediaPlayer;
+using test::FileAnswer;
+using test::InputAnswer;
 
 namespace {
 
 QAction* action(Formtv1* w, const QString& name) { return w->findChild<QAction*>(name); }
-
-// Answers the file dialog and records its requests.
-struct FileAnswer {
-  explicit FileAnswer(std::optional<QString> answer) {
-    dialogs::setFileResponder([this, answer](const dialogs::FileRequest& r) {
-      requests << r;
-      return answer;
-    });
-  }
-  ~FileAnswer() { dialogs::setFileResponder(nullptr); }
-  QList<dialogs::FileRequest> requests;
-};
-
-struct InputAnswer {
-  explicit InputAnswer(QString answer) {
-    dialogs::setInputResponder([this, answer](const dialogs::InputRequest& r) {
-      requests << r;
-      return answer;
-    });
-  }
-  ~InputAnswer() { dialogs::setInputResponder(nullptr); }
-  QList<dialogs::InputRequest> requests;
-};
 
 // Records what QDesktopServices is asked to open.
 class UrlCatcher : public QObject {
@@ -65,6 +44,17 @@ class UrlCatcher : public QObject {
  public slots:
   void open(const QUrl& url) { urls << url; }
 };
+
+// "打开" with the file chosen; true once it plays.
+bool openAndPlay(Formtv1* w, const QString& file) {
+  {
+    FileAnswer answer(file);
+    action(w, "MnuIteamopen")->trigger();
+  }
+  return QTest::qWaitFor([w] {
+    return w->mediaPlayer()->player()->playbackState() == QMediaPlayer::PlayingState;
+  });
+}
 
 bool mapsContain(const char* library) {
   QFile maps("/proc/self/maps");
@@ -281,9 +271,7 @@ class TestVideoPlayer : public QObject {
     QVideoWidget* video = p->videoWidget();
     const QRect fitted = video->geometry();
     QCOMPARE(fitted, p->pictureArea());
-    FileAnswer answer(path("long.avi"));
-    action(w, "MnuIteamopen")->trigger();
-    QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::PlayingState);
+    QVERIFY(openAndPlay(w, path("long.avi")));
     QTRY_VERIFY(video->videoSink()->videoSize().isValid());
 
     action(w, "MnuIteamxiao")->trigger();
@@ -334,11 +322,7 @@ class TestVideoPlayer : public QObject {
     test::ProgramFolder folder;
     Formtv1* w = shownWindow();
     MediaPlayer* p = w->mediaPlayer();
-    {
-      FileAnswer answer(path("long.avi"));
-      action(w, "MnuIteamopen")->trigger();
-    }
-    QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::PlayingState);
+    QVERIFY(openAndPlay(w, path("long.avi")));
     const QUrl source = p->player()->source();
     QCOMPARE(source, QUrl::fromLocalFile(path("long.avi")));
     {
@@ -384,9 +368,7 @@ class TestVideoPlayer : public QObject {
     test::ProgramFolder folder;
     Formtv1* w = shownWindow();
     MediaPlayer* p = w->mediaPlayer();
-    FileAnswer answer(path(file));
-    action(w, "MnuIteamopen")->trigger();
-    QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::PlayingState);
+    QVERIFY(openAndPlay(w, path(file)));
     QTRY_VERIFY(p->player()->hasAudio());
     QTRY_VERIFY(p->player()->hasVideo());
     QTRY_COMPARE_WITH_TIMEOUT(p->player()->mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
@@ -402,9 +384,7 @@ class TestVideoPlayer : public QObject {
     test::ProgramFolder folder;
     Formtv1* w = shownWindow();
     MediaPlayer* p = w->mediaPlayer();
-    FileAnswer answer(path("long.avi"));
-    action(w, "MnuIteamopen")->trigger();
-    QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::PlayingState);
+    QVERIFY(openAndPlay(w, path("long.avi")));
     QVERIFY2(p->statusText().startsWith("正在播放"), qPrintable(p->statusText()));
     test::click(p, "PauseButton");
     QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::PausedState);
@@ -473,11 +453,7 @@ class TestVideoPlayer : public QObject {
     Formtv1* w = Forms::peek<Formtv1>();
     QVERIFY(w && w->isVisible());
     MediaPlayer* p = w->mediaPlayer();
-    {
-      FileAnswer answer(path("long.avi"));
-      action(w, "MnuIteamopen")->trigger();
-    }
-    QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::PlayingState);
+    QVERIFY(openAndPlay(w, path("long.avi")));
     p->setVolume(-1000);
     action(w, "MnuIteamxiao")->trigger();
     m->findChild<QAction*>("vcdplay")->trigger();  // the same window, as it is

@@ -56,6 +56,22 @@ SoundServer::~SoundServer() {
   }
 }
 
+FileAnswer::FileAnswer(std::optional<QString> answer) {
+  dialogs::setFileResponder([this, answer](const dialogs::FileRequest& r) {
+    requests << r;
+    return answer;
+  });
+}
+FileAnswer::~FileAnswer() { dialogs::setFileResponder(nullptr); }
+
+InputAnswer::InputAnswer(const QString& answer) {
+  dialogs::setInputResponder([this, answer](const dialogs::InputRequest& r) {
+    requests << r;
+    return answer;
+  });
+}
+InputAnswer::~InputAnswer() { dialogs::setInputResponder(nullptr); }
+
 namespace {
 QByteArray be32(quint32 v) {
   QByteArray b(4, '\0');

@@ -2,9 +2,13 @@
 // Test support of the media area: a private sound server, and the MIDI, MP3
 // and video files the tests play.
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <optional>
+
+#include "common/dialogs.h"
 
 namespace pf16::test {
 
@@ -25,6 +29,23 @@ class SoundServer {
   QString address_;
   QString error_;
   bool running_ = false;
+};
+
+// Answers the file dialogs with one file (or a cancel) while it lives, and
+// records what they were asked.
+class FileAnswer {
+ public:
+  explicit FileAnswer(std::optional<QString> answer);
+  ~FileAnswer();
+  QList<dialogs::FileRequest> requests;
+};
+
+// Answers the input boxes with one text while it lives.
+class InputAnswer {
+ public:
+  explicit InputAnswer(const QString& answer);
+  ~InputAnswer();
+  QList<dialogs::InputRequest> requests;
 };
 
 // A Standard MIDI File of `notes` quarter notes at 120 beats a minute (half a
