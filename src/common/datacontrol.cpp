@@ -198,13 +198,29 @@ bool DataControl::setValue(const QString& field, const QVariant& v) {
 bool DataControl::deleteCurrent() {
   if (!isTable_) return fail(QStringLiteral("查询结果不能删除"));
   if (!hasCurrent()) return fail(QStringLiteral("没有当前记录"));
-  const qint64 rowid = rowids_[pos_];
+  // What the current row showed: the row in the file must still hold it.
+  const Row shown = *currentRow();
+  QString why;
   const bool ok = conn_->transaction([&] {
-    return conn_->exec(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(source_)),
-                       {rowid})
-        .has_value();
+    auto now = conn_->exec(
+        QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoted(source_)), {shown.rowid});
+    if (!now) return false;
+    bool same = now->next();
+    for (int i = 0; same && i < fields_.size(); ++i) {
+      const QVariant a = now->value(i), b = shown.values.value(i);
+      same = a.isNull() == b.isNull() && (a.isNull() || a == b);
+    }
+    now->finish();
+    if (same) {
+      auto q = conn_->exec(
+          QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(source_)), {shown.rowid});
+      if (!q) return false;
+      same = q->numRowsAffected() == 1;
+    }
+    if (!same) why = QStringLiteral("这一行在数据库文件中已被改动或删除");
+    return same;
   });
-  if (!ok) return fail(conn_->error());
+  if (!ok) return fail(why.isEmpty() ? conn_->error() : why);
   rowids_.erase(rowids_.begin() + pos_);
   deleted_ = true;
   cacheIndex_ = -1;

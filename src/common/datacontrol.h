@@ -67,7 +67,8 @@ class DataControl : public QObject {
   // Writes a field of the current row of a table, in one transaction. False
   // (and error()) when it fails or there is no current row.
   bool setValue(const QString& field, const QVariant& value);
-  // Delete: removes the current row of a table at once, in one transaction.
+  // Delete: removes the current row of a table at once, in one transaction;
+  // refused when the row in the file no longer holds what the row showed.
   // Afterwards no row is current until the next move; the next MoveNext
   // comes to the row that followed it.
   bool deleteCurrent();

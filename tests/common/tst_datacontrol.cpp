@@ -5,6 +5,7 @@
 
 #include "common/database.h"
 #include "common/datacontrol.h"
+#include "records_support.h"
 #include "testenv.h"
 
 using namespace pf16;
@@ -197,6 +198,42 @@ class TestDataControl : public QObject {
     QVERIFY(d.error().contains("locked"));
     QCOMPARE(state(d), QString("-- 甲"));
     QCOMPARE(db::countRecords(), std::optional<qint64>(1));
+  }
+
+  // The shown row was replaced or removed through another connection (a
+  // restore of the file does both): Delete removes nothing it has not shown,
+  // says so, and keeps the row in the set.
+  void deletionOfARowReplacedElsewhere_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("replaced") << "UPDATE 用户信息 SET 姓名 = '丁' WHERE 姓名 = '乙'"
+                              << QStringList{"甲", "丁", "丙"};
+    QTest::newRow("emptied and filled anew")
+        << "DELETE FROM 用户信息; INSERT INTO 用户信息 (姓名) VALUES ('戊'), ('己')"
+        << QStringList{"戊", "己"};
+    QTest::newRow("gone") << "DELETE FROM 用户信息 WHERE 姓名 = '乙'" << QStringList{"甲", "丙"};
+  }
+  void deletionOfARowReplacedElsewhere() {
+    QFETCH(QString, change);
+    QFETCH(QStringList, left);
+    test::ProgramFolder folder;
+    addNames({"甲", "乙", "丙"});
+    db::DataControl d;
+    QLabel label;
+    openTable(d);
+    d.bind(&label, "姓名");
+    d.moveNext();
+    QCOMPARE(label.text(), QString("乙"));
+    {
+      db::Connection other;
+      for (const QString& s : change.split("; ")) QVERIFY(other.exec(s));
+    }
+    QVERIFY(!d.deleteCurrent());
+    QVERIFY(!d.error().isEmpty());
+    QCOMPARE(test::storedValues("姓名"), left);
+    QVERIFY(d.hasCurrent());
+    QCOMPARE(d.recordCount(), 3);
+    QCOMPARE(label.text(), QString("乙"));
   }
 
   // A query with bound values: its rows are read, a value never becomes SQL,

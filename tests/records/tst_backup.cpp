@@ -19,6 +19,8 @@
 #include "records/backup.h"
 #include "records/backuppanel.h"
 #include "records/formzyl15.h"
+#include "records/formzyl6.h"
+#include "records_support.h"
 #include "testenv.h"
 
 using namespace pf16;
@@ -578,6 +580,46 @@ class TestBackup : public QObject {
     QVERIFY2(r.text.contains(message), qPrintable(r.text));
     QCOMPARE(dump(live), saved);
     QCOMPARE(allFiles(folder.path()), before);
+  }
+
+  // The record browser stays open through a restore: its shown record is
+  // no longer in the file, and "删除记录" removes no restored record in
+  // its place; after a move it shows and deletes the restored records.
+  void browserOpenDuringRestore() {
+    test::ProgramFolder folder;
+    test::MessageBoxes boxes;
+    FileDialogs files;
+    const QString live = folder.databasePath();
+    addRecords(live, 2, "old");
+    const QString copy = folder.file("backup/old.mdb");
+    QVERIFY(backup::makeFolder());
+    QString error;
+    QVERIFY2(backup::backupDatabase(copy, &error), qPrintable(error));
+    {
+      db::Connection c;
+      QVERIFY(c.exec("DELETE FROM 用户信息"));
+    }
+    addRecords(live, 3, "new");
+    FormZyl6* browser = test::showBrowser();
+    test::click(browser, "Command7");
+    QCOMPARE(test::caption(browser, kPersonalDataLabelFirst), QString("姓名new1"));
+
+    files.answers.push_back(copy);
+    test::click(showWindow()->dataBackup(), "RestoreButton");
+    QVERIFY2(boxes.texts().last().startsWith("数据已恢复。"), qPrintable(boxes.texts().join('/')));
+    QCOMPARE(test::storedValues("姓名"), (QStringList{"姓名old0", "姓名old1"}));
+
+    boxes.clear();
+    test::click(browser, "Command6");
+    QCOMPARE(boxes.shown().size(), 2);  // the question, then the refusal
+    QCOMPARE(boxes.shown().last().title, QString("出错信息"));
+    QVERIFY2(boxes.texts().last().startsWith("这条记录没有删除。"), qPrintable(boxes.texts().last()));
+    QCOMPARE(test::storedValues("姓名"), (QStringList{"姓名old0", "姓名old1"}));
+
+    test::click(browser, "Command1");
+    QCOMPARE(test::caption(browser, kPersonalDataLabelFirst), QString("姓名old0"));
+    test::click(browser, "Command6");
+    QCOMPARE(test::storedValues("姓名"), QStringList{"姓名old1"});
   }
 };
 
