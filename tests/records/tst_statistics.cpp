@@ -79,7 +79,57 @@ class TestStatistics : public QObject {
     QCOMPARE(figureText(value, length), text);
   }
 
-  // The Part's figures, through the window of all records.
+  // The query texts of each scope, in the order they run, with the label
+  // and the figure length of each.
+  void queryTexts_data() {
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<QStringList>("counts");
+    QTest::addColumn<QList<int>>("countLabels");
+    QTest::addColumn<QString>("filter");
+    const QString total = "SELECT count(*) AS [mz1] FROM 用户信息;";
+    const QString men = "SELECT count(*) AS [mnan1] FROM 用户信息 where 性别='男';";
+    const QString women = "SELECT count(*) AS [mnu1] FROM 用户信息 where 性别='女';";
+    QTest::newRow("all records: 35") << int(StatisticsScope::All) << QStringList{total, men, women}
+                                     << QList<int>{3, 6, 9} << "";
+    QTest::newRow("men: 33") << int(StatisticsScope::Men) << QStringList{men} << QList<int>{6}
+                             << " where 性别='男'";
+    QTest::newRow("women: 33") << int(StatisticsScope::Women) << QStringList{women}
+                               << QList<int>{9} << " where 性别='女'";
+  }
+  void queryTexts() {
+    QFETCH(int, scope);
+    QFETCH(QStringList, counts);
+    QFETCH(QList<int>, countLabels);
+    QFETCH(QString, filter);
+    // Column, alias and label of each mean, then of each deviation.
+    const QStringList meanColumns = {"A标", "b标", "C标", "e标", "f标", "g标", "h标", "i标",
+                                     "l标", "m标", "n标", "o标", "q1标", "q2标", "q3标", "q4标"};
+    const QStringList meanAliases = {"a1", "b1", "c1", "e1", "f1", "g1", "h1", "i1",
+                                     "l1", "m1", "n1", "o1", "q11", "q21", "q31", "q41"};
+    const QList<int> meanLabelNumbers = {17, 19, 21, 23, 38, 40, 42, 44,
+                                         46, 48, 50, 52, 54, 56, 58, 60};
+    QList<StatisticsQuery> expected;
+    for (int i = 0; i < counts.size(); ++i) expected.append({counts[i], countLabels[i], 5});
+    for (int i = 0; i < kFactorCount; ++i)
+      expected.append({"SELECT AVG(" + meanColumns[i] + ") AS [" + meanAliases[i] +
+                           "] FROM 用户信息" + filter + ";",
+                       meanLabelNumbers[i], 5});
+    for (int i = 0; i < kFactorCount; ++i) {
+      const QString code = meanAliases[i].chopped(1);
+      expected.append({"SELECT stdev(" + code + "标) AS [" + code + "s1] FROM 用户信息" + filter +
+                           ";",
+                       meanLabelNumbers[i] + 1, 6});
+    }
+    const std::vector<StatisticsQuery> actual = statisticsQueries(StatisticsScope(scope));
+    QCOMPARE(int(actual.size()), counts.size() == 3 ? 35 : 33);
+    for (int i = 0; i < expected.size(); ++i) {
+      QCOMPARE(actual[i].sql, expected[i].sql);
+      QCOMPARE(actual[i].label, expected[i].label);
+      QCOMPARE(actual[i].length, expected[i].length);
+    }
+  }
+
+  // The worked figures of factor A, through the window of all records.
   void figuresOfFactorA_data() {
     QTest::addColumn<QList<int>>("scores");
     QTest::addColumn<QString>("mean");
