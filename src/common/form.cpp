@@ -109,7 +109,8 @@ void Form::showWindow() {
   if (!placed_) {
     placed_ = true;
     if (hasScreenPos_) {
-      move(screenPos_);
+      // The place is that of the client area; the frame goes round it.
+      setGeometry(QRect(screenPos_, size()));
     } else if (centred_) {
       if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect avail = s->availableGeometry();

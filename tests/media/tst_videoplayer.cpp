@@ -97,7 +97,9 @@ class TestVideoPlayer : public QObject {
     QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
-    QCOMPARE(w->pos(), QPoint(px(2790), px(1305) - bar));
+    // The inner area below the menu bar begins at its place on the screen,
+    // whatever the frame around it.
+    QCOMPARE(w->mapToGlobal(QPoint(0, bar)), QPoint(px(2790), px(1305)));
     auto* player = w->control<MediaPlayer>("MediaPlayer");
     QCOMPARE(player->geometry(), QRect(40, 16, px(5730), px(5535)));
     QCOMPARE(player->mapTo(w, QPoint(0, 0)), QPoint(40, 16 + bar));
