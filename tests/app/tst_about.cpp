@@ -9,6 +9,7 @@
 
 #include "app/formzyl8.h"
 #include "app/formzylmain.h"
+#include "common/units.h"
 #include "help_support.h"
 #include "testenv.h"
 
@@ -57,6 +58,76 @@ class TestAbout : public QObject {
     box->setCaption("changed by hand");
     Forms::showModeless(box);
     QCOMPARE(box->windowTitle(), QStringLiteral("changed by hand"));  // no second load
+  }
+
+  // The box's controls: caption, place, font and colour; the etched rule; its
+  // size and frame.
+  void boxDesign_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("place");  // twips; a negative width: sized to the text
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("Label5") << "Label5" << "Lumatra系列软件" << QRect(840, 360, 4455, 375)
+                            << "楷体_GB2312" << 15.75 << false << QColor(128, 128, 255);
+    QTest::newRow("Label4") << "Label4" << "16PF性格特质测试" << QRect(1560, 1080, 3015, 375)
+                            << "楷体_GB2312" << 15.75 << true << QColor(255, 0, 0);
+    QTest::newRow("lblVersion") << "lblVersion" << "VER 3.3  FOR WINDOWS 98 /2000/XP"
+                                << QRect(1455, 1800, -1, -1) << "Times New Roman" << 9.0 << false
+                                << QColor(0, 0, 255);
+    QTest::newRow("cmdOK") << "cmdOK" << "确定" << QRect(4440, 2880, 1260, 345) << "" << 0.0
+                           << false << QColor();
+    QTest::newRow("cmdSysInfo") << "cmdSysInfo" << "系统信息(&S)" << QRect(4440, 3315, 1245, 345)
+                                << "" << 0.0 << false << QColor();
+  }
+  void boxDesign() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QRect, place);
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(QColor, colour);
+    test::ProgramFolder folder;
+    auto* box = Forms::get<FormZyl8>();
+    QWidget* w = box->control(name);
+    QVERIFY(w);
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+      QCOMPARE(l->text(), caption);
+      QCOMPARE(l->palette().color(QPalette::WindowText), colour);
+    } else {
+      QCOMPARE(qobject_cast<QPushButton*>(w)->text(), caption);
+    }
+    QCOMPARE(w->pos(), pxPoint(place.x(), place.y()));
+    if (place.width() >= 0) {
+      QCOMPARE(w->size(), pxSize(place.width(), place.height()));
+    } else {
+      QCOMPARE(w->size(), w->sizeHint());
+      QVERIFY(w->property("alignment").value<Qt::Alignment>() & Qt::AlignHCenter);
+      QVERIFY(!w->autoFillBackground());  // transparent
+    }
+    if (!family.isEmpty()) {
+      QCOMPARE(w->font().family(), family);
+      QCOMPARE(w->font().pointSizeF(), points);
+      QCOMPARE(w->font().bold(), bold);
+    }
+  }
+
+  void boxFrameAndRule() {
+    test::ProgramFolder folder;
+    auto* box = Forms::get<FormZyl8>();
+    QCOMPARE(box->size(), pxSize(6015, 3720));
+    QVERIFY(!box->windowIcon().isNull());
+    QVERIFY(!(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(box->minimumSize(), QSize(0, 0));  // a frame that can be resized
+    QStringList lines;
+    for (const TwipLine& l : box->designLines())
+      lines << QString("%1,%2-%3,%4 %5 %6px")
+                   .arg(l.x1).arg(l.y1).arg(l.x2).arg(l.y2).arg(l.color.name()).arg(l.widthPx);
+    lines.sort();
+    QCOMPARE(lines, (QStringList{"120,2760-5669,2760 #ffffff 2px", "90,2760-5654,2760 #808080 1px"}));
   }
 
   void menuItemShowsTheBoxModeless() {
