@@ -11,7 +11,9 @@
 #include "common/database.h"
 #include "common/dates.h"
 #include "common/types.h"
+#include "common/units.h"
 #include "report/formzyl4.h"
+#include "report/formzyl5.h"
 #include "testenv.h"
 
 using namespace pf16;
@@ -305,6 +307,96 @@ class TestReportWindow : public QObject {
     QVERIFY(!QFile::exists(folder.databasePath()));  // never created by the program
   }
 
+  // The places of the report sheet on the window and on print layout 1: the
+  // header with the test date (nothing follows the day on the window, "日"
+  // on paper), the title, the scale, the first and last table rows, the
+  // composite block, the footnote and the footer. A label is named by its
+  // caption, or "#n" for Label<n>; x -1: no such caption on that sheet.
+  void sheetPlaces_data() {
+    QTest::addColumn<bool>("paper");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    struct Place {
+      const char* label;
+      int x, y;
+    };
+    const Place window[] = {
+        {"16PF性格特质测试报告书", 2880, 240},
+        {"姓    名：", 1320, 840}, {"#86", 2280, 840}, {"性别：", 3120, 840}, {"#87", 3720, 840},
+        {"年    龄：", 4320, 840}, {"#88", 5280, 840}, {"文化程度：", 6360, 840},
+        {"#89", 7320, 840}, {"职    业：", 8160, 840}, {"#90", 9120, 840},
+        {"测试日期：", 1320, 1080}, {"#91", 2280, 1080}, {"年", 2760, 1080}, {"#92", 3120, 1080},
+        {"月", 3480, 1080}, {"#93", 3840, 1080}, {"日", -1, 0},
+        {"兄弟姐妹：    人", 4320, 1080}, {"#94", 5280, 1080}, {"父亲职业：", 6360, 1080},
+        {"#95", 7320, 1080}, {"母亲职业：", 8160, 1080}, {"#96", 9120, 1080},
+        {"0    1     2     3     4     5     6     7     8     9     10", 3240, 1800},
+        {"#38", 465, 2070}, {"#70", 810, 2070}, {"#97", 1155, 2070},
+        {"#53", 465, 5670}, {"#85", 810, 5670}, {"#112", 1155, 5670},
+        {"适应与焦虑性：", 480, 6000}, {"#124", 1920, 6000},
+        {"内向与外向性：", 480, 6240}, {"#125", 1920, 6240},
+        {"感情用事与安详机警性：", 2640, 6000}, {"#126", 4680, 6000},
+        {"怯懦与果断性：", 2640, 6240}, {"#127", 4680, 6240},
+        {"心理健康人格因素：", 5520, 6000}, {"#128", 7200, 6000},
+        {"创造力强人格因素：", 5520, 6240}, {"#130", 7200, 6240},
+        {"专业成就人格因素：", 7920, 6000}, {"#129", 9600, 6000},
+        {"成长能力人格因素：", 7920, 6240}, {"#131", 9600, 6240},
+        {"#132", 600, 6480}, {"主试者：", -1, 0}, {"报告日期：", -1, 0},
+    };
+    const Place paper[] = {
+        {"16PF 性 格 特 质 测 评 报 告", 3480, 720},
+        {"姓    名：", 2880, 1215}, {"#86", 3840, 1215}, {"性    别：", 4920, 1215},
+        {"#87", 5880, 1215}, {"年    龄：", 7260, 1215}, {"#88", 8160, 1215},
+        {"文化程度：", 2880, 1455}, {"#89", 3840, 1455}, {"职    业：", 4920, 1455},
+        {"#90", 5880, 1455}, {"测试日期：", 7260, 1455}, {"#91", 8160, 1455}, {"年", 8580, 1455},
+        {"#92", 8775, 1455}, {"月", 9000, 1455}, {"#93", 9240, 1455}, {"日", 9480, 1455},
+        {"兄弟姐妹：    人", 2880, 1695}, {"#94", 3960, 1695}, {"父亲职业：", 4920, 1695},
+        {"#95", 5880, 1695}, {"母亲职业：", 7260, 1695}, {"#96", 8160, 1695},
+        {"0    1     2     3     4          6     7     8     9    10", 3720, 2415},
+        {"#38", 975, 2685}, {"#70", 1320, 2685}, {"#97", 1665, 2685},
+        {"#53", 975, 6285}, {"#85", 1320, 6285}, {"#112", 1665, 6285},
+        {"适应与焦虑性：", 840, 6600}, {"#124", 2280, 6600},
+        {"内向与外向性：", 840, 6840}, {"#125", 2280, 6840},
+        {"感情用事与安详机警性：", 3000, 6600}, {"#126", 5040, 6600},
+        {"怯懦与果断性：", 3000, 6840}, {"#127", 5040, 6840},
+        {"心理健康人格因素：", 5880, 6600}, {"#128", 7560, 6600},
+        {"创造力强人格因素：", 5880, 6840}, {"#130", 7560, 6840},
+        {"专业成就人格因素：", 8280, 6600}, {"#129", 9960, 6600},
+        {"成长能力人格因素：", 8280, 6840}, {"#131", 9960, 6840},
+        {"#132", 840, 7080}, {"主试者：", 2400, 7680}, {"报告日期：", 5280, 7680},
+        {"#1", 6240, 7680},
+    };
+    for (const Place& p : window)
+      QTest::addRow("window %s", p.label) << false << QString::fromUtf8(p.label) << p.x << p.y;
+    for (const Place& p : paper)
+      QTest::addRow("paper %s", p.label) << true << QString::fromUtf8(p.label) << p.x << p.y;
+  }
+  void sheetPlaces() {
+    QFETCH(bool, paper);
+    QFETCH(QString, label);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    test::ProgramFolder folder;
+    test::loadIntake({});
+    Form* sheet = paper ? static_cast<Form*>(Forms::get<Formzyl5>())
+                        : static_cast<Form*>(Forms::get<FormZyl4>());
+    QList<QLabel*> found;
+    if (label.startsWith('#')) {
+      found << sheet->findChild<QLabel*>(labelName(label.mid(1).toInt()));
+    } else {
+      for (QLabel* l : sheet->findChildren<QLabel*>())
+        if (l->text() == label) found << l;
+    }
+    found.removeAll(nullptr);
+    if (x < 0) {
+      QVERIFY(found.isEmpty());
+      return;
+    }
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first()->pos(), pxPoint(x, y));
+    QVERIFY(!found.first()->isHidden());
+  }
+
   // The close box: a question while the result is not saved, none after a
   // save; it unloads the report window alone.
   void closeBox_data() {
@@ -343,6 +435,8 @@ class TestReportWindow : public QObject {
         QCOMPARE(buttonStates(r), states);
         QCOMPARE(caption(r, 97), first);
       }
+      // Closing stores nothing of its own.
+      QCOMPARE(test::storedRecords().size(), saveFirst ? 1 : 0);
     });
     QVERIFY(Forms::isLoaded<FormZyl2>());  // the close box unloads no other window
   }
