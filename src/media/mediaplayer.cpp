@@ -123,11 +123,19 @@ MediaPlayer::MediaPlayer(QWidget* parent) : QWidget(parent) {
   column->addWidget(controlBar_);
   column->addWidget(status_);
 
-  connect(play_, &QToolButton::clicked, player_, &QMediaPlayer::play);
+  connect(play_, &QToolButton::clicked, this, [this] {
+    // Played again from its start, the file has its sound again.
+    if (player_->playbackState() == QMediaPlayer::StoppedState) reloadWithSound();
+    player_->play();
+  });
   connect(pause_, &QToolButton::clicked, player_, &QMediaPlayer::pause);
   connect(stop_, &QToolButton::clicked, player_, &QMediaPlayer::stop);
   // Only the user's moves reach these: the display updates them blocked.
-  connect(tracker_, &QSlider::valueChanged, player_, &QMediaPlayer::setPosition);
+  connect(tracker_, &QSlider::valueChanged, this, [this](int position) {
+    // Moved back to where there is sound, the file has its sound again.
+    if (position < soundEnd_) reloadWithSound();
+    player_->setPosition(position);
+  });
   connect(mute_, &QToolButton::toggled, this, [this](bool on) {
     if (audio_) audio_->setMuted(on);
     mute_->setIcon(style()->standardIcon(on ? QStyle::SP_MediaVolumeMuted
@@ -135,6 +143,8 @@ MediaPlayer::MediaPlayer(QWidget* parent) : QWidget(parent) {
   });
   connect(volumeSlider_, &QSlider::valueChanged, this, &MediaPlayer::setVolume);
   connect(player_, &QMediaPlayer::playbackStateChanged, this, &MediaPlayer::updateStatus);
+  connect(player_, &QMediaPlayer::playbackStateChanged, this, &MediaPlayer::restartClockWatch);
+  connect(player_, &QMediaPlayer::positionChanged, this, &MediaPlayer::watchClock);
   connect(player_, &QMediaPlayer::mediaStatusChanged, this, &MediaPlayer::updateStatus);
   connect(player_, &QMediaPlayer::errorOccurred, this, &MediaPlayer::updateStatus);
   connect(player_, &QMediaPlayer::durationChanged, this, &MediaPlayer::updateTracker);
@@ -170,6 +180,7 @@ void MediaPlayer::attachAudioOutput() {
 void MediaPlayer::setFileName(const QString& fileName) {
   fileName_ = fileName;
   player_->stop();
+  giveSoundBack();
   QFile* previous = file_;
   file_ = nullptr;
   const QUrl url = fileName.isEmpty() ? QUrl() : sourceUrl(fileName);
@@ -184,6 +195,81 @@ void MediaPlayer::setFileName(const QString& fileName) {
   }
   delete previous;  // the player has let go of it
   if (!fileName.isEmpty()) player_->play();
+}
+
+// Qt 6.4's FFmpeg backend keeps its playing clock by the audio output while
+// there is one. Once all the sound has been handed to the output (a sound
+// track that ends before the picture does, or the sound of an MPEG file, whose
+// clock starts at the sound's first sample while the pictures keep their
+// later times), that clock goes on at a thousandth of its pace: each further
+// picture waits one frame time more than the one before, and the end comes
+// minutes later, or for a long tail never. The position shows it: having
+// moved with the time, it creeps a millisecond a second while playing, twice
+// running (the sound's own restarts after a pause or a move hold the clock
+// for parts of a second, and then it runs again). Then the output
+// has nothing left to play, and it is taken off for the rest of this play: the
+// picture then keeps its own time to the end. The output is given back for
+// the next file, and for a play from the start or a move back to where there
+// is sound: the file is then loaded anew with it, as Qt 6.4 neither starts
+// nor follows an output given to a file already loaded.
+// A clock that never ran (a sound output slow to open) is left alone, and so
+// are addresses, which may wait for data with the clock standing.
+void MediaPlayer::watchClock(qint64 position) {
+  if (soundEnd_ >= 0 || !audio_ || !file_ || !player_->hasVideo() ||
+      player_->playbackState() != QMediaPlayer::PlayingState) {
+    restartClockWatch();
+    return;
+  }
+  if (clockSeen_.isValid()) {
+    const qint64 wall = clockSeen_.elapsed();
+    const qint64 moved = position - clockPosition_;
+    if (moved < -100 || moved > 2 * wall + 1000) {
+      clockRan_ = false;  // sought: watched anew
+      clockCrept_ = 0;
+    } else if (2 * moved >= wall) {
+      clockRan_ = true;
+      clockCrept_ = 0;
+    } else if (moved >= 0 && wall >= 800 && 100 * moved < wall) {
+      // Creeping: a thousandth of the pace gives one millisecond a second.
+      if (clockRan_ && ++clockCrept_ >= 2) {
+        soundEnd_ = position;
+        restartClockWatch();
+        player_->setAudioOutput(nullptr);
+        return;
+      }
+    } else {
+      clockCrept_ = 0;
+    }
+  }
+  clockSeen_.start();
+  clockPosition_ = position;
+}
+
+void MediaPlayer::restartClockWatch() {
+  clockSeen_.invalidate();
+  clockRan_ = false;
+  clockCrept_ = 0;
+}
+
+void MediaPlayer::giveSoundBack() {
+  if (soundEnd_ < 0) return;
+  soundEnd_ = -1;
+  player_->setAudioOutput(audio_);
+}
+
+void MediaPlayer::reloadWithSound() {
+  if (soundEnd_ < 0 || !file_) return;
+  const QMediaPlayer::PlaybackState state = player_->playbackState();
+  const qint64 position = player_->position();
+  player_->stop();
+  giveSoundBack();
+  player_->setSourceDevice(file_, player_->source());
+  if (state == QMediaPlayer::StoppedState) return;
+  player_->setPosition(position);
+  if (state == QMediaPlayer::PlayingState)
+    player_->play();
+  else
+    player_->pause();
 }
 
 void MediaPlayer::setDisplaySize(int size) {

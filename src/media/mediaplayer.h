@@ -3,6 +3,7 @@
 // its own control bar (play, pause, stop, a position tracker that seeks,
 // volume and mute) and a status bar with the play state and the time. It has
 // no context menu.
+#include <QElapsedTimer>
 #include <QMediaPlayer>
 #include <QString>
 #include <QWidget>
@@ -60,6 +61,10 @@ class MediaPlayer : public QWidget {
   void updateStatus();
   void updateTracker();
   void attachAudioOutput();
+  void watchClock(qint64 position);
+  void restartClockWatch();
+  void giveSoundBack();
+  void reloadWithSound();
 
   QMediaPlayer* player_;
   QAudioOutput* audio_ = nullptr;
@@ -78,6 +83,13 @@ class MediaPlayer : public QWidget {
   int displaySize_ = kFitted;
   int sizeBeforeFullScreen_ = kFitted;
   int volume_ = -600;
+  // The watch on the playing clock (see watchClock).
+  QElapsedTimer clockSeen_;       // wall time since the last position looked at
+  qint64 clockPosition_ = 0;      // that position
+  bool clockRan_ = false;         // it moved at its own pace since play or seek
+  int clockCrept_ = 0;            // positions since then that came creeping
+  qint64 soundEnd_ = -1;          // where the sound ended and its output was
+                                  // taken off; -1 while the output is on
 };
 
 }  // namespace pf16::media

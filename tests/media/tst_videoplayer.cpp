@@ -83,6 +83,7 @@ class TestVideoPlayer : public QObject {
     for (const char* name : {"clip.avi", "clip.asf", "clip.mpeg"})
       QVERIFY2(test::makeVideo(path(name), 1.0, &error), qPrintable(error));
     QVERIFY2(test::makeVideo(path("long.avi"), 20.0, &error), qPrintable(error));
+    QVERIFY2(test::makeVideo(path("tail.avi"), 4.0, &error, 1.0), qPrintable(error));
   }
   void cleanupTestCase() { server_.reset(); }
 
@@ -381,6 +382,42 @@ class TestVideoPlayer : public QObject {
     QVERIFY(!mapsContain("libgstreamermediaplugin.so"));
   }
 
+  // A picture that goes on after its sound has ended plays on at its own pace
+  // to its end (the backend's clock would all but stop with the sound): the
+  // finished sound output is taken off. A move back to where there is sound,
+  // a play from the start and the next file have it again.
+  void pictureLongerThanSound() {
+    test::ProgramFolder folder;
+    Formtv1* w = shownWindow();
+    MediaPlayer* p = w->mediaPlayer();
+    QAudioOutput* output = p->player()->audioOutput();
+    QVERIFY(output);
+    QVERIFY(openAndPlay(w, path("tail.avi")));
+    QTRY_VERIFY(p->player()->hasAudio());
+    QTRY_VERIFY_WITH_TIMEOUT(!p->player()->audioOutput(), 10000);
+    QVERIFY(p->player()->position() >= 900);
+    auto* tracker = p->findChild<QSlider*>("PositionTracker");
+    tracker->setSliderDown(true);
+    tracker->setSliderPosition(0);
+    tracker->setSliderDown(false);
+    QCOMPARE(p->player()->audioOutput(), output);
+    QCOMPARE(p->player()->playbackState(), QMediaPlayer::PlayingState);
+    QTRY_COMPARE_WITH_TIMEOUT(p->player()->mediaStatus(), QMediaPlayer::EndOfMedia, 15000);
+    QCOMPARE(p->player()->error(), QMediaPlayer::NoError);
+    QVERIFY2(p->statusText().startsWith("播放完毕"), qPrintable(p->statusText()));
+    QCOMPARE(p->player()->playbackState(), QMediaPlayer::StoppedState);
+
+    test::click(p, "PlayButton");
+    QCOMPARE(p->player()->audioOutput(), output);
+    QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::PlayingState);
+    QTRY_COMPARE_WITH_TIMEOUT(p->player()->mediaStatus(), QMediaPlayer::EndOfMedia, 15000);
+
+    QVERIFY(openAndPlay(w, path("clip.avi")));
+    QCOMPARE(p->player()->audioOutput(), output);
+    QTRY_COMPARE_WITH_TIMEOUT(p->player()->mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
+    QCOMPARE(p->player()->audioOutput(), output);
+  }
+
   // The player's own control bar: pause, play, stop, and the tracker seeks.
   void controlBar() {
     test::ProgramFolder folder;
@@ -399,6 +436,10 @@ class TestVideoPlayer : public QObject {
     QTRY_VERIFY(std::abs(p->player()->position() - 10000) < 1000);
     test::click(p, "PlayButton");
     QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::PlayingState);
+    // Played on after the pause and the move, it keeps its sound output.
+    const qint64 resumed = p->player()->position();
+    QTRY_VERIFY(p->player()->position() > resumed + 1000);
+    QCOMPARE(p->player()->audioOutput(), p->findChild<QAudioOutput*>());
     test::click(p, "MuteButton");
     QVERIFY(p->player()->audioOutput()->isMuted());
     test::click(p, "StopButton");

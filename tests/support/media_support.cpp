@@ -137,12 +137,13 @@ bool makeMp3(const QString& path, double seconds, int rate, QString* error) {
                    error);
 }
 
-bool makeVideo(const QString& path, double seconds, QString* error) {
+bool makeVideo(const QString& path, double seconds, QString* error, double soundSeconds) {
   const QString d = QString::number(seconds);
+  const QString sound = QString::number(soundSeconds > 0.0 ? soundSeconds : seconds);
   QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                    QStringLiteral("testsrc=size=160x120:rate=25:duration=") + d,
                    QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                   QStringLiteral("sine=frequency=440:duration=") + d};
+                   QStringLiteral("sine=frequency=440:duration=") + sound};
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == QLatin1String("asf"))
     args << QStringLiteral("-c:v") << QStringLiteral("wmv2") << QStringLiteral("-c:a")

@@ -61,8 +61,10 @@ bool runFfmpeg(const QStringList& args, QString* error = nullptr);
 // A tone as an MP3 file: `seconds` long, `rate` Hz, stereo.
 bool makeMp3(const QString& path, double seconds, int rate = 44100, QString* error = nullptr);
 // A small test-pattern video with a tone, in the container the suffix names
-// (.avi, .asf, .mpeg).
-bool makeVideo(const QString& path, double seconds, QString* error = nullptr);
+// (.avi, .asf, .mpeg). The tone lasts as long as the picture, or
+// `soundSeconds` when that is given.
+bool makeVideo(const QString& path, double seconds, QString* error = nullptr,
+               double soundSeconds = 0.0);
 // Audio packets of a file as ffprobe counts them, -1 on failure.
 int ffprobeAudioPackets(const QString& path);
 
