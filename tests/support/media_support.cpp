@@ -1,14 +1,33 @@
 #include "media_support.h"
 
+#include <QAudioDevice>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 #include <QtEndian>
 #include <cmath>
 
+#include <pulse/simple.h>
+
 namespace pf16::test {
+
+namespace {
+// True when the server at the address opens a playback stream on its sink.
+bool sinkTakesStream(const QString& address) {
+  const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
+  int error = 0;
+  pa_simple* s = pa_simple_new(address.toLocal8Bit().constData(), "pf16 test", PA_STREAM_PLAYBACK,
+                               "test", "ready", &spec, nullptr, nullptr, &error);
+  if (!s) return false;
+  pa_simple_free(s);
+  return true;
+}
+}  // namespace
 
 SoundServer::SoundServer() {
   const QString exe = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
@@ -43,6 +62,25 @@ SoundServer::SoundServer() {
   }
   address_ = QStringLiteral("unix:") + socket;
   qputenv("PULSE_SERVER", address_.toLocal8Bit());
+  // The socket is made before the server listens on it and before its sink
+  // exists, and Qt's audio tries the server once for the life of the process:
+  // a connection refused then leaves the test without sound output. So a
+  // playback stream of our own is tried first, until the sink takes it.
+  QElapsedTimer waited;
+  waited.start();
+  bool ready = false;
+  while (!ready && process_.state() == QProcess::Running && waited.elapsed() < 15000) {
+    ready = sinkTakesStream(address_);
+    if (!ready) QTest::qWait(50);
+  }
+  if (!ready || QMediaDevices::defaultAudioOutput().id() != "test") {
+    error_ = process_.state() != QProcess::Running ? QStringLiteral("pulseaudio ended at its start")
+             : !ready ? QStringLiteral("pulseaudio took no playback stream in time")
+                      : QStringLiteral("Qt's audio does not have the server's sink");
+    process_.kill();
+    process_.waitForFinished(2000);
+    return;
+  }
   running_ = true;
 }
 

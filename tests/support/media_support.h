@@ -14,7 +14,8 @@ namespace pf16::test {
 
 // A PulseAudio server of this test alone, with a null sink that plays in real
 // time into nothing. Start it before the first audio output is made: Qt's and
-// FluidSynth's audio output then go to it.
+// FluidSynth's audio output then go to it. It is running once Qt's audio has
+// its sink as the default output.
 class SoundServer {
  public:
   SoundServer();
