@@ -81,8 +81,10 @@ class TestMp3Play : public QObject {
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(player.PlayTrack(), 0);
+    // Returned at once: still playing, before the end of the piece.
     QVERIFY(player.isPlaying());
-    QVERIFY(clock.elapsed() < 500);
+    QCOMPARE(ends.count(), 0);
+    QVERIFY(player.currentFrame() < player.TrackFrames());
     QVERIFY(ends.wait(5000));
     QVERIFY2(clock.elapsed() >= 800, "the piece plays at its own pace");
     QCOMPARE(ends.count(), 1);
