@@ -13,6 +13,9 @@
 #include <cmath>
 
 #include <pulse/simple.h>
+#include <sys/prctl.h>
+
+#include <csignal>
 
 namespace pf16::test {
 
@@ -43,6 +46,9 @@ SoundServer::SoundServer() {
   process_.setProcessEnvironment(env);
   process_.setStandardOutputFile(QProcess::nullDevice());
   process_.setStandardErrorFile(QProcess::nullDevice());
+  // It ends with the test program, also when that is killed (a test run out
+  // of time): no server is left over for later runs.
+  process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
   process_.start(exe, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
                        QStringLiteral("--disallow-module-loading"), QStringLiteral("-F"),
