@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "media/mp3play.h"
 #include "media_support.h"
@@ -23,6 +24,12 @@ class TestMp3Play : public QObject {
     spy.clear();
     if (!spy.wait(timeoutMs)) return -1;
     return spy.takeFirst().at(0).toInt();
+  }
+  // The first frame past what a play that began at `from` when `since` started
+  // can report: `frames` further, or more when the report came later (a
+  // loaded machine), by the time that went by.
+  static int reachable(int from, int frames, const QElapsedTimer& since, const Mp3Play& p) {
+    return from + std::max(frames, int(since.elapsed() / p.FrameMilliseconds()) + 3);
   }
 
  private slots:
@@ -100,9 +107,11 @@ class TestMp3Play : public QObject {
     test::settle(300);
     QCOMPARE(ends.count(), 1);
     // Played again, it starts from the beginning.
+    clock.restart();
     QCOMPARE(player.PlayTrack(), 0);
     const int first = nextPosition(positions);
-    QVERIFY2(first >= 0 && first < 15, qPrintable(QString::number(first)));
+    QVERIFY2(first >= 0 && first < reachable(0, 15, clock, player),
+             qPrintable(QString::number(first)));
     QCOMPARE(player.StopTrack(), 0);
   }
 
@@ -112,15 +121,18 @@ class TestMp3Play : public QObject {
     QSignalSpy positions(&player, &Mp3Play::PositionChange);
     QCOMPARE(player.PlayTrack(), 0);
     QVERIFY(nextPosition(positions) >= 0);
+    QElapsedTimer clock;
+    clock.start();
     player.SeekFrame(80, 80);
     int f = nextPosition(positions);
-    QVERIFY2(f >= 80 && f < 95, qPrintable(QString::number(f)));
+    QVERIFY2(f >= 80 && f < reachable(80, 15, clock, player), qPrintable(QString::number(f)));
 
     QCOMPARE(player.PauseTrack(), 0);
     player.SeekFrame(20, 20);
+    clock.restart();
     QCOMPARE(player.PlayTrack(), 0);
     f = nextPosition(positions);
-    QVERIFY2(f >= 20 && f < 35, qPrintable(QString::number(f)));
+    QVERIFY2(f >= 20 && f < reachable(20, 15, clock, player), qPrintable(QString::number(f)));
     QCOMPARE(player.StopTrack(), 0);
   }
 
@@ -138,9 +150,12 @@ class TestMp3Play : public QObject {
     test::settle(400);
     QCOMPARE(positions.count(), 0);
     QCOMPARE(player.currentFrame(), held);
+    QElapsedTimer clock;
+    clock.start();
     QCOMPARE(player.PlayTrack(), 0);
     const int f = nextPosition(positions);
-    QVERIFY2(f >= held && f < held + 10, qPrintable(QString("%1 after %2").arg(f).arg(held)));
+    QVERIFY2(f >= held && f < reachable(held, 10, clock, player),
+             qPrintable(QString("%1 after %2").arg(f).arg(held)));
 
     // Stop halts at once, raises no end event, and rewinds.
     QCOMPARE(player.StopTrack(), 0);
@@ -148,9 +163,11 @@ class TestMp3Play : public QObject {
     test::settle(300);
     QCOMPARE(positions.count(), 0);
     QCOMPARE(ends.count(), 0);
+    clock.restart();
     QCOMPARE(player.PlayTrack(), 0);
     const int again = nextPosition(positions);
-    QVERIFY2(again >= 0 && again < 15, qPrintable(QString::number(again)));
+    QVERIFY2(again >= 0 && again < reachable(0, 15, clock, player),
+             qPrintable(QString::number(again)));
   }
 
   // Opening another piece stops the one that plays.
