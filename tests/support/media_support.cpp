@@ -22,10 +22,10 @@ namespace pf16::test {
 namespace {
 // True when the server at the address opens a playback stream on its sink.
 bool sinkTakesStream(const QString& address) {
-  const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
+  const pa_sample_spec format{PA_SAMPLE_S16LE, 44100, 2};
   int error = 0;
   pa_simple* s = pa_simple_new(address.toLocal8Bit().constData(), "pf16 test", PA_STREAM_PLAYBACK,
-                               "test", "ready", &spec, nullptr, nullptr, &error);
+                               "test", "ready", &format, nullptr, nullptr, &error);
   if (!s) return false;
   pa_simple_free(s);
   return true;
