@@ -11,9 +11,11 @@
 #include <QKeyEvent>
 #include <QSlider>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
 #include <algorithm>
@@ -26,6 +28,10 @@ namespace {
 
 // The volume control's span; the property itself goes down to kMinVolume.
 constexpr int kSliderMinVolume = -4000;
+// How long a play from rest waits for its first picture before it wakes the
+// backend's reader again, and how many times it does so.
+constexpr int kPictureWait = 1000;
+constexpr int kPictureNudges = 3;
 
 QString clock(qint64 ms) {
   const qint64 s = std::max<qint64>(ms, 0) / 1000;
@@ -126,7 +132,7 @@ MediaPlayer::MediaPlayer(QWidget* parent) : QWidget(parent) {
   connect(play_, &QToolButton::clicked, this, [this] {
     // Played again from its start, the file has its sound again.
     if (player_->playbackState() == QMediaPlayer::StoppedState) reloadWithSound();
-    player_->play();
+    startPlaying();
   });
   connect(pause_, &QToolButton::clicked, player_, &QMediaPlayer::pause);
   connect(stop_, &QToolButton::clicked, player_, &QMediaPlayer::stop);
@@ -157,6 +163,19 @@ MediaPlayer::MediaPlayer(QWidget* parent) : QWidget(parent) {
     if (!full && displaySize_ == kFullScreen) displaySize_ = sizeBeforeFullScreen_;
     layoutPicture();
   });
+
+  pictureWatch_ = new QTimer(this);
+  pictureWatch_->setSingleShot(true);
+  pictureWatch_->setInterval(kPictureWait);
+  connect(pictureWatch_, &QTimer::timeout, this, &MediaPlayer::watchFirstPicture);
+  // Counted where the backend delivers them, so no picture of an earlier play
+  // is counted late.
+  connect(
+      video_->videoSink(), &QVideoSink::videoFrameChanged, this,
+      [this](const QVideoFrame& frame) {
+        if (frame.isValid()) ++pictures_;
+      },
+      Qt::DirectConnection);
 
   setVolume(volume_);
   updateTracker();
@@ -194,7 +213,38 @@ void MediaPlayer::setFileName(const QString& fileName) {
     player_->setSource(url);
   }
   delete previous;  // the player has let go of it
-  if (!fileName.isEmpty()) player_->play();
+  if (!fileName.isEmpty()) startPlaying();
+}
+
+// Qt 6.4's FFmpeg backend wakes its file reader without a lock, and a wake-up
+// that comes while the reader is just deciding to sleep is lost: the reader
+// then sleeps for good, its decoders run dry, and neither picture nor sound
+// comes. The start of a play from rest is where that happens (the reader is
+// told to start while the decoders are waking it). A move to the playing
+// position wakes it for certain, as the move waits for the reader to be asleep
+// before it wakes it; so a play from rest is followed by such a move. A local
+// file with a picture is watched besides: while no picture comes, a pause and
+// play wakes the sleeping reader again (a move would not do there: a reader
+// that has read to the end of the file reads nothing more after a move).
+void MediaPlayer::startPlaying() {
+  const bool fromRest = player_->playbackState() == QMediaPlayer::StoppedState ||
+                        player_->mediaStatus() == QMediaPlayer::EndOfMedia;
+  player_->play();
+  if (!fromRest || player_->playbackState() != QMediaPlayer::PlayingState) return;
+  player_->setPosition(player_->position());
+  picturesBefore_ = pictures_;
+  pictureNudges_ = 0;
+  if (file_ && player_->hasVideo()) pictureWatch_->start();
+}
+
+void MediaPlayer::watchFirstPicture() {
+  if (pictures_ != picturesBefore_ || !file_ ||
+      player_->playbackState() != QMediaPlayer::PlayingState)
+    return;
+  if (++pictureNudges_ > kPictureNudges) return;
+  player_->pause();
+  player_->play();
+  pictureWatch_->start();
 }
 
 // Qt 6.4's FFmpeg backend keeps its playing clock by the audio output while
@@ -267,7 +317,7 @@ void MediaPlayer::reloadWithSound() {
   if (state == QMediaPlayer::StoppedState) return;
   player_->setPosition(position);
   if (state == QMediaPlayer::PlayingState)
-    player_->play();
+    startPlaying();
   else
     player_->pause();
 }

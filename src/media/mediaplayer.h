@@ -7,11 +7,13 @@
 #include <QMediaPlayer>
 #include <QString>
 #include <QWidget>
+#include <atomic>
 
 class QAudioOutput;
 class QFile;
 class QLabel;
 class QSlider;
+class QTimer;
 class QToolButton;
 class QVideoWidget;
 
@@ -61,6 +63,8 @@ class MediaPlayer : public QWidget {
   void updateStatus();
   void updateTracker();
   void attachAudioOutput();
+  void startPlaying();
+  void watchFirstPicture();
   void watchClock(qint64 position);
   void restartClockWatch();
   void giveSoundBack();
@@ -90,6 +94,11 @@ class MediaPlayer : public QWidget {
   int clockCrept_ = 0;            // positions since then that came creeping
   qint64 soundEnd_ = -1;          // where the sound ended and its output was
                                   // taken off; -1 while the output is on
+  // The watch for the first picture of a play from rest (see startPlaying).
+  QTimer* pictureWatch_;
+  std::atomic<int> pictures_{0};  // pictures the video output has had
+  int picturesBefore_ = 0;        // of them, before this play
+  int pictureNudges_ = 0;
 };
 
 }  // namespace pf16::media
