@@ -222,24 +222,24 @@ void MediaPlayer::setFileName(const QString& fileName) {
 // comes. The start of a play from rest is where that happens (the reader is
 // told to start while the decoders are waking it). A move to the playing
 // position wakes it for certain, as the move waits for the reader to be asleep
-// before it wakes it; so a play from rest is followed by such a move. A local
-// file with a picture is watched besides: while no picture comes, a pause and
-// play wakes the sleeping reader again (a move would not do there: a reader
-// that has read to the end of the file reads nothing more after a move).
+// before it wakes it; so a play of a local file from rest is followed by such
+// a move (not of an address: the move reads from the source then and there).
+// A source with a picture is watched besides: while no picture comes, a pause
+// and play wakes the sleeping reader again (a move would not do there: a
+// reader that has read to the end of the file reads nothing more after one).
 void MediaPlayer::startPlaying() {
   const bool fromRest = player_->playbackState() == QMediaPlayer::StoppedState ||
                         player_->mediaStatus() == QMediaPlayer::EndOfMedia;
   player_->play();
   if (!fromRest || player_->playbackState() != QMediaPlayer::PlayingState) return;
-  player_->setPosition(player_->position());
+  if (file_) player_->setPosition(player_->position());
   picturesBefore_ = pictures_;
   pictureNudges_ = 0;
-  if (file_ && player_->hasVideo()) pictureWatch_->start();
+  if (player_->hasVideo()) pictureWatch_->start();
 }
 
 void MediaPlayer::watchFirstPicture() {
-  if (pictures_ != picturesBefore_ || !file_ ||
-      player_->playbackState() != QMediaPlayer::PlayingState)
+  if (pictures_ != picturesBefore_ || player_->playbackState() != QMediaPlayer::PlayingState)
     return;
   if (++pictureNudges_ > kPictureNudges) return;
   player_->pause();
