@@ -66,6 +66,11 @@ sqlite3* handleOf(QSqlDatabase& db) {
 
 QString databasePath() { return programFile(QStringLiteral("16pf.mdb")); }
 
+QString quotedName(const QString& name) {
+  return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+         QLatin1Char('"');
+}
+
 QString fileErrorMessage(const QString& path, const QString& detail) {
   QString m = QStringLiteral("无法使用数据库文件 %1").arg(path);
   if (!detail.isEmpty()) m += QStringLiteral("：") + detail;
@@ -172,6 +177,23 @@ std::optional<qint64> countRecords(QString* error) {
   return v->toLongLong();
 }
 
+QString schemaScript() {
+  QFile f(QStringLiteral(":/data/schema.sql"));
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool runScript(sqlite3* h, const QString& script, QString* error) {
+  char* msg = nullptr;
+  const QByteArray all = ("BEGIN;\n" + script + "\nCOMMIT;").toUtf8();
+  const int rc = sqlite3_exec(h, all.constData(), nullptr, nullptr, &msg);
+  if (rc != SQLITE_OK) {
+    if (error) *error = msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  sqlite3_free(msg);
+  return rc == SQLITE_OK;
+}
+
 bool createDatabaseFile(const QString& path, const QStringList& sqlFiles, QString* error) {
   auto fail = [&](const QString& m) {
     if (error) *error = m;
@@ -193,11 +215,11 @@ bool createDatabaseFile(const QString& path, const QStringList& sqlFiles, QStrin
     sqlite3_close(h);
     return fail(m);
   }
+  QString m;
+  int rc = runScript(h, script, &m) ? SQLITE_OK : SQLITE_ERROR;
   char* msg = nullptr;
-  const QByteArray all = ("BEGIN;\n" + script + "\nCOMMIT;").toUtf8();
-  int rc = sqlite3_exec(h, all.constData(), nullptr, nullptr, &msg);
   if (rc == SQLITE_OK) rc = sqlite3_exec(h, "PRAGMA journal_mode=WAL;", nullptr, nullptr, &msg);
-  const QString m = msg ? QString::fromUtf8(msg) : QString();
+  if (msg) m = QString::fromUtf8(msg);
   sqlite3_free(msg);
   sqlite3_close(h);
   if (rc != SQLITE_OK) {

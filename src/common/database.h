@@ -52,6 +52,9 @@ class Connection {
   QString error_;
 };
 
+// A table or field name quoted for SQL text.
+QString quotedName(const QString& name);
+
 // The message shown when the database file cannot be used.
 QString fileErrorMessage(const QString& path, const QString& detail);
 
@@ -62,6 +65,14 @@ std::optional<qint64> countRecords(QString* error = nullptr);
 
 // Registers the program's SQL functions (stdev) on a raw SQLite handle.
 void registerFunctions(QSqlDatabase& db);
+
+// The SQL that creates the tables of 16pf.mdb: data/schema.sql, built into
+// the program.
+QString schemaScript();
+
+// Runs an SQL script on a raw SQLite handle as one transaction; on failure
+// nothing of it stays and *error says why.
+bool runScript(sqlite3* h, const QString& script, QString* error);
 
 // Creates a new database file from SQL scripts (the build and tests use it).
 // Refuses to touch an existing file. Written to a temporary name first, so a

@@ -7,13 +7,6 @@
 
 namespace pf16::db {
 
-namespace {
-QString quoted(const QString& name) {
-  return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-         QLatin1Char('"');
-}
-}  // namespace
-
 DataControl::DataControl(QObject* parent) : QObject(parent) {}
 
 DataControl::~DataControl() = default;
@@ -31,7 +24,8 @@ void DataControl::setRecordSource(const QString& sql, const QVariantList& binds)
 }
 
 QString DataControl::selectText() const {
-  return isTable_ ? QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(source_)) : source_;
+  return isTable_ ? QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quotedName(source_))
+                  : source_;
 }
 
 bool DataControl::fail(const QString& message) {
@@ -59,11 +53,12 @@ bool DataControl::refresh() {
         {source_});
     if (!exists || exists->toInt() == 0) {
       ok = fail(fileErrorMessage(path_, QStringLiteral("没有表“%1”").arg(source_)));
-    } else if (auto q = conn_->exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted(source_)))) {
+    } else if (auto q = conn_->exec(
+                   QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quotedName(source_)))) {
       const QSqlRecord rec = q->record();
       for (int i = 0; i < rec.count(); ++i) fields_ << rec.fieldName(i);
       if (auto ids = conn_->exec(
-              QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quoted(source_)))) {
+              QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quotedName(source_)))) {
         while (ids->next()) rowids_.push_back(ids->value(0).toLongLong());
       } else {
         ok = fail(conn_->error());
@@ -133,7 +128,7 @@ bool DataControl::readRow(int index, Row* row) const {
     return true;
   }
   row->rowid = rowids_[index];
-  auto q = conn_->exec(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoted(source_)),
+  auto q = conn_->exec(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quotedName(source_)),
                        {row->rowid});
   if (!q || !q->next()) return false;  // gone from the table meanwhile
   for (int i = 0; i < fields_.size(); ++i) row->values << q->value(i);
@@ -181,7 +176,7 @@ bool DataControl::setValue(const QString& field, const QVariant& v) {
   QString why;
   const bool ok = conn_->transaction([&] {
     auto q = conn_->exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
-                             .arg(quoted(source_), quoted(fields_[i])),
+                             .arg(quotedName(source_), quotedName(fields_[i])),
                          {v, rowid});
     if (!q)
       why = conn_->error();
@@ -203,7 +198,7 @@ bool DataControl::deleteCurrent() {
   QString why;
   const bool ok = conn_->transaction([&] {
     auto now = conn_->exec(
-        QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoted(source_)), {shown.rowid});
+        QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quotedName(source_)), {shown.rowid});
     if (!now) return false;
     bool same = now->next();
     for (int i = 0; same && i < fields_.size(); ++i) {
@@ -213,7 +208,7 @@ bool DataControl::deleteCurrent() {
     now->finish();
     if (same) {
       auto q = conn_->exec(
-          QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(source_)), {shown.rowid});
+          QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quotedName(source_)), {shown.rowid});
       if (!q) return false;
       same = q->numRowsAffected() == 1;
     }

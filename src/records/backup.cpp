@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <memory>
 
 #include "common/appinfo.h"
 #include "common/database.h"
@@ -87,6 +88,100 @@ int copyAll(sqlite3* from, sqlite3* to, QString* error) {
   return rc;
 }
 
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+Statement prepare(sqlite3* h, const QString& sql, int* rc) {
+  sqlite3_stmt* st = nullptr;
+  *rc = sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr);
+  return Statement(st, &sqlite3_finalize);
+}
+
+// Copies the rows of `table` from the backup `from` into the same table of
+// `to`, in the backup's order, field by field by name. The fields are those
+// of the table in `to`, which our own schema made; nothing of the backup's
+// SQL runs. The number of rows copied, or -1 with *error set.
+qint64 copyRows(sqlite3* from, sqlite3* to, const QString& table, QString* error) {
+  QStringList fields;
+  int rc = texts(to, "SELECT name FROM pragma_table_info(?1)", table, &fields);
+  if (rc != SQLITE_OK || fields.isEmpty()) {
+    *error = QStringLiteral("数据表 %1 无法建立").arg(table);
+    return -1;
+  }
+  QStringList names, marks;
+  for (int i = 0; i < fields.size(); ++i) {
+    names << db::quotedName(fields.at(i));
+    marks << QStringLiteral("?%1").arg(i + 1);
+  }
+  const QString list = names.join(QStringLiteral(", "));
+  // NOT INDEXED: the rows in table order, whatever indexes the backup has.
+  const Statement read = prepare(
+      from, QStringLiteral("SELECT %1 FROM %2 NOT INDEXED").arg(list, db::quotedName(table)), &rc);
+  if (rc != SQLITE_OK) {
+    *error = engineMessage(from, rc);
+    return -1;
+  }
+  const Statement write =
+      prepare(to,
+              QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                  .arg(db::quotedName(table), list, marks.join(QStringLiteral(", "))),
+              &rc);
+  if (rc != SQLITE_OK) {
+    *error = engineMessage(to, rc);
+    return -1;
+  }
+  qint64 rows = 0;
+  while ((rc = sqlite3_step(read.get())) == SQLITE_ROW) {
+    for (int i = 0; i < int(fields.size()); ++i)
+      sqlite3_bind_value(write.get(), i + 1, sqlite3_column_value(read.get(), i));
+    if ((rc = sqlite3_step(write.get())) != SQLITE_DONE) {
+      *error = engineMessage(to, rc);
+      return -1;
+    }
+    sqlite3_reset(write.get());
+    ++rows;
+  }
+  if (rc != SQLITE_DONE) {
+    *error = engineMessage(from, rc);
+    return -1;
+  }
+  return rows;
+}
+
+// The data a restore puts in place: the program's own tables, new, in
+// memory, holding the rows of the backup. Its page size is that of the
+// database it replaces, as the online backup copies pages as they are.
+class RebuiltData {
+ public:
+  RebuiltData() = default;
+  RebuiltData(const RebuiltData&) = delete;
+  RebuiltData& operator=(const RebuiltData&) = delete;
+  ~RebuiltData() { sqlite3_close_v2(h_); }
+  // Builds it from the open backup; false with *error set on failure.
+  bool build(sqlite3* backup, int pageSize, QString* error);
+  sqlite3* handle() const { return h_; }
+  qint64 records() const { return records_; }
+
+ private:
+  sqlite3* h_ = nullptr;
+  qint64 records_ = 0;
+};
+
+bool RebuiltData::build(sqlite3* backup, int pageSize, QString* error) {
+  int rc = sqlite3_open_v2(":memory:", &h_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK)
+    rc = exec(h_, QStringLiteral("PRAGMA page_size=%1").arg(pageSize).toUtf8().constData());
+  if (rc != SQLITE_OK) return fail(error, engineMessage(h_, rc));
+  const QString schema = db::schemaScript();
+  if (schema.isEmpty()) return fail(error, QStringLiteral("程序中缺少数据库的表结构"));
+  if (!db::runScript(h_, schema, error)) return false;
+  if ((rc = exec(h_, "BEGIN")) != SQLITE_OK) return fail(error, engineMessage(h_, rc));
+  const qint64 items = copyRows(backup, h_, kItemTable, error);
+  records_ = items < 0 ? -1 : copyRows(backup, h_, kRecordTable, error);
+  if (records_ < 0) return false;
+  if ((rc = exec(h_, "COMMIT")) != SQLITE_OK) return fail(error, engineMessage(h_, rc));
+  return true;
+}
+
 // Copies the open database `live` into the file `target`: written under a
 // temporary name in the target's folder and renamed into place when whole.
 // With `replace` off an existing target is never touched.
@@ -163,12 +258,6 @@ class BackupFile {
   // Opens and checks the file: an empty text, or why it is not a backup.
   QString open(const QString& path);
   sqlite3* handle() const { return h_; }
-  int pageSize() {
-    QStringList r;
-    return texts(h_, "PRAGMA page_size", QString(), &r) == SQLITE_OK && !r.isEmpty()
-               ? r.constFirst().toInt()
-               : 0;
-  }
 
  private:
   QString checkTable(const QString& table, const QStringList& fields);
@@ -189,6 +278,9 @@ QString BackupFile::open(const QString& path) {
   hadShm_ = QFileInfo::exists(path_ + QStringLiteral("-shm"));
   int rc = sqlite3_open_v2(encoded(path_).constData(), &h_, SQLITE_OPEN_READONLY, nullptr);
   if (rc != SQLITE_OK) return QStringLiteral("文件无法打开：") + engineMessage(h_, rc);
+  // The file comes from outside: its schema may call no function with side
+  // effects while it is read.
+  sqlite3_db_config(h_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   QStringList rows;
   rc = exec(h_, "BEGIN");
   // The first read looks at the file header: a file of another kind fails here.
@@ -266,17 +358,15 @@ RestoreResult restoreDatabase(const QString& path) {
     r.detail = live.error();
     return r;
   }
-  // Pages are copied as they are; a database in WAL mode cannot change its
-  // page size.
   const auto livePage = live.scalar(QStringLiteral("PRAGMA page_size"));
   if (!livePage) {
     r.detail = live.error();
     return r;
   }
-  if (source.pageSize() != livePage->toInt()) {
-    r.detail = QStringLiteral("备份文件的页大小（%1）与数据库文件的（%2）不同")
-                   .arg(source.pageSize())
-                   .arg(livePage->toInt());
+  RebuiltData data;
+  QString error;
+  if (!data.build(source.handle(), livePage->toInt(), &error)) {
+    r.detail = QStringLiteral("无法读出备份文件中的数据：") + error;
     return r;
   }
   if (!makeFolder()) {
@@ -284,17 +374,17 @@ RestoreResult restoreDatabase(const QString& path) {
     return r;
   }
   const QString safety = freeBackupName();
-  QString error;
   if (!copyToFile(live, safety, false, &error)) {
     r.detail = QStringLiteral("当前数据无法先行备份。") + error;
     return r;
   }
   r.safetyCopy = safety;
-  if (copyAll(source.handle(), live.handle(), &error) != SQLITE_OK) {
+  if (copyAll(data.handle(), live.handle(), &error) != SQLITE_OK) {
     r.detail = db::fileErrorMessage(live.path(), error);
     return r;
   }
   r.status = RestoreResult::Status::Restored;
+  r.records = data.records();
   return r;
 }
 

@@ -29,12 +29,16 @@ struct RestoreResult {
   Status status = Status::Failed;
   QString detail;      // why the file was refused or the restore failed
   QString safetyCopy;  // where the data as it was before the restore went
+  qint64 records = 0;  // the test records brought back
 };
 
-// Replaces the content of the database by the backup at `path`: the file is
-// checked, the current data is first copied into the backup folder, then the
-// backup is copied into the database in one transaction. Unless the result
-// is Restored, the database is as it was.
+// Replaces the content of the database by the records of the backup at
+// `path`: the file is checked; new data is built from the program's own
+// schema and given the rows of 个性因素 and 用户信息 of the backup, field by
+// field (nothing else of the backup is taken: no trigger, view, index, table
+// or field of its own); the current data is copied into the backup folder;
+// then the new data replaces the database in one transaction. Unless the
+// result is Restored, the database is as it was.
 RestoreResult restoreDatabase(const QString& path);
 
 }  // namespace pf16::backup

@@ -124,7 +124,8 @@ void BackupPanel::restore() {
   }
   switch (r.status) {
     case backup::RestoreResult::Status::Restored:
-      msgbox::show(QStringLiteral("数据已恢复。\n恢复前的数据另存为：\n%1").arg(native(r.safetyCopy)),
+      msgbox::show(QStringLiteral("数据已恢复。共恢复 %1 条记录。\n恢复前的数据另存为：\n%2")
+                       .arg(QString::number(r.records), native(r.safetyCopy)),
                    msgbox::Icon::Information, msgbox::Buttons::Ok, QStringLiteral("信息"));
       break;
     case backup::RestoreResult::Status::Refused:

@@ -28,10 +28,10 @@ using namespace pf16;
 namespace {
 
 // Appends n records whose fields hold "<field><tag><row>".
-void addRecords(const QString& path, int n, const QString& tag) {
+void addRecords(const QString& path, int n, const QString& tag,
+                const QStringList& fields = testRecordFields()) {
   db::Connection c(path);
   QVERIFY2(c.ok(), qPrintable(c.error()));
-  const QStringList fields = testRecordFields();
   QStringList marks;
   for (int i = 0; i < fields.size(); ++i) marks << "?";
   const QString sql = QString("INSERT INTO 用户信息 (%1) VALUES (%2)")
@@ -52,7 +52,8 @@ QStringList dump(const QString& path) {
   if (!c.ok()) return {"cannot open " + c.error()};
   QStringList rows;
   for (const QString& table : {kRecordTable, kItemTable}) {
-    auto q = c.exec(QString("SELECT * FROM %1 ORDER BY rowid").arg(table));
+    const QStringList fields = table == kRecordTable ? testRecordFields() : testItemFields();
+    auto q = c.exec(QString("SELECT %1 FROM %2 ORDER BY rowid").arg(fields.join(", "), table));
     if (!q) return {"cannot read " + table};
     while (q->next()) {
       QStringList v;
@@ -61,6 +62,22 @@ QStringList dump(const QString& path) {
     }
   }
   return rows;
+}
+
+// What makes up a database file besides its rows: every table, field,
+// index, view and trigger as its SQL, and the page size.
+QStringList schemaOf(const QString& path) {
+  db::Connection c(path);
+  if (!c.ok()) return {"cannot open " + c.error()};
+  QStringList out;
+  auto q = c.exec("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
+  if (!q) return {"cannot read the schema"};
+  while (q->next())
+    out << QStringList{q->value(0).toString(), q->value(1).toString(), q->value(2).toString(),
+                       q->value(3).toString()}
+               .join(" | ");
+  out << "page_size " + c.scalar("PRAGMA page_size").value_or(QVariant()).toString();
+  return out;
 }
 
 int recordCount(const QString& path) {
@@ -99,10 +116,11 @@ bool runSql(const QString& path, const QString& sql) {
   return ok;
 }
 
-QString schemaSql() {
-  QFile f(test::dataDir() + "/schema.sql");
+QString dataSql(const QString& name) {
+  QFile f(test::dataDir() + "/" + name);
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
+QString schemaSql() { return dataSql("schema.sql"); }
 
 // Overwrites `length` bytes of a file at `offset` with a pattern.
 bool damage(const QString& path, qint64 offset, qint64 length) {
@@ -406,8 +424,8 @@ class TestBackup : public QObject {
     QCOMPARE(safety.size(), 1);
     const QString safetyPath = folder.file("backup/" + safety.constFirst());
     QCOMPARE(boxes.shown().at(1).title, QString("信息"));
-    QCOMPARE(boxes.shown().at(1).text,
-             "数据已恢复。\n恢复前的数据另存为：\n" + QDir::toNativeSeparators(safetyPath));
+    QCOMPARE(boxes.shown().at(1).text, "数据已恢复。共恢复 30 条记录。\n恢复前的数据另存为：\n" +
+                                           QDir::toNativeSeparators(safetyPath));
     QCOMPARE(filesIn(folder.file("backup")), (QStringList{safety.constFirst(), "saved.mdb"}));
     QCOMPARE(dump(safetyPath), changed);
     QCOMPARE(dump(live), saved);
@@ -475,6 +493,7 @@ class TestBackup : public QObject {
     QTest::newRow("other tables") << "other" << "缺少数据表 个性因素";
     QTest::newRow("items only") << "items" << "缺少数据表 用户信息";
     QTest::newRow("field missing") << "field" << "数据表 用户信息 缺少字段 测试日期、编号";
+    QTest::newRow("item field missing") << "itemfield" << "数据表 个性因素 缺少字段 题型";
     QTest::newRow("view, not table") << "view" << "缺少数据表 用户信息";
     QTest::newRow("missing file") << "missing" << "文件不存在";
     QTest::newRow("the database itself") << "live" << "这是正在使用的数据库文件本身";
@@ -517,6 +536,11 @@ class TestBackup : public QObject {
       QString schema = schemaSql();
       schema.remove(QRegularExpression("\\s+(测试日期|编号) TEXT,"));
       QVERIFY(runSql(file, schema));
+    } else if (kind == "itemfield") {
+      QString schema = schemaSql();
+      QVERIFY(schema.contains(QRegularExpression(",\\s+题型 INTEGER")));
+      schema.remove(QRegularExpression(",\\s+题型 INTEGER"));
+      QVERIFY(runSql(file, schema));
     } else if (kind == "view") {
       QStringList columns;
       for (const QString& f : testRecordFields()) columns << "'' AS " + f;
@@ -546,7 +570,6 @@ class TestBackup : public QObject {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
     QTest::newRow("no safety copy") << "blocked" << "无法建立备份文件夹";
-    QTest::newRow("other page size") << "pagesize" << "页大小（1024）";
   }
   void restoreFailureChangesNothing() {
     QFETCH(QString, kind);
@@ -557,11 +580,9 @@ class TestBackup : public QObject {
     const QString live = folder.databasePath();
     addRecords(live, 20, "a");
     const QString source = folder.file("source.mdb");
-    if (kind == "pagesize") {
-      QVERIFY(runSql(source, "PRAGMA page_size=1024;" + schemaSql()));
-    } else {
-      QString error;
-      QVERIFY2(backup::backupDatabase(source, &error), qPrintable(error));
+    QString error;
+    QVERIFY2(backup::backupDatabase(source, &error), qPrintable(error));
+    if (kind == "blocked") {
       // A file where the backup folder should be.
       QFile f(folder.file("backup"));
       QVERIFY(f.open(QIODevice::WriteOnly));
@@ -580,6 +601,76 @@ class TestBackup : public QObject {
     QVERIFY2(r.text.contains(message), qPrintable(r.text));
     QCOMPARE(dump(live), saved);
     QCOMPARE(allFiles(folder.path()), before);
+  }
+
+  // A backup prepared elsewhere that carries things of its own: the restore
+  // brings back its items and records and nothing else, the file ends with
+  // the schema the build writes, and the next saved test adds its one row.
+  void restoreTakesOnlyTheRecords_data() {
+    QTest::addColumn<QString>("before");  // SQL ahead of the schema
+    QTest::addColumn<QString>("field");   // a field of 用户信息 beyond ours
+    QTest::addColumn<QString>("after");   // SQL once the rows are in
+    QTest::newRow("trigger") << "" << ""
+                             << "CREATE TRIGGER 只留一条 AFTER INSERT ON 用户信息 BEGIN "
+                                "DELETE FROM 用户信息 WHERE rowid <> new.rowid; END;";
+    QTest::newRow("view") << "" << ""
+                          << "CREATE VIEW 男性 AS SELECT * FROM 用户信息 WHERE 性别 = '男';";
+    QTest::newRow("extra NOT NULL field") << "" << "备注 TEXT NOT NULL" << "";
+    QTest::newRow("extra table") << "" << ""
+                                 << "CREATE TABLE 记录 (x TEXT); INSERT INTO 记录 VALUES ('1');";
+    QTest::newRow("unique index") << "" << ""
+                                  << "UPDATE 用户信息 SET 姓名 = '张三' WHERE rowid = 3;"
+                                     "CREATE UNIQUE INDEX 一人一条 ON 用户信息 (姓名);";
+    QTest::newRow("other page size") << "PRAGMA page_size=1024;" << "" << "";
+  }
+  void restoreTakesOnlyTheRecords() {
+    QFETCH(QString, before);
+    QFETCH(QString, field);
+    QFETCH(QString, after);
+    test::ProgramFolder folder;
+    test::MessageBoxes boxes;
+    FileDialogs files;
+    const QString live = folder.databasePath();
+    addRecords(live, 4, "live");
+
+    const QString file = folder.file("prepared.mdb");
+    QString schema = schemaSql();
+    QStringList fields = testRecordFields();
+    if (!field.isEmpty()) {
+      const QString last = fields.constLast() + " TEXT";
+      QCOMPARE(schema.count(last), 1);
+      schema.replace(last, last + ",\n  " + field);
+      fields << field.section(' ', 0, 0);
+    }
+    QVERIFY(runSql(file, before + schema + dataSql("items.sql") +
+                             "UPDATE 个性因素 SET 题目 = 题目 || '（备份）';"));
+    addRecords(file, 7, "k", fields);
+    QVERIFY(runSql(file, after));
+    const QStringList restored = dump(file);
+    QCOMPARE(restored.filter(QRegularExpression("^用户信息:")).size(), 7);
+    QVERIFY(restored.last().contains("（备份）"));
+
+    files.answers.push_back(file);
+    test::click(showWindow()->dataBackup(), "RestoreButton");
+    QCOMPARE(boxes.shown().size(), 2);
+    QCOMPARE(dump(live), restored);
+    const QString built = folder.file("built.mdb");
+    QVERIFY(test::makeDatabase(built));
+    QCOMPARE(schemaOf(live), schemaOf(built));
+    const QStringList safety = filesIn(folder.file("backup")).filter(kProposedName);
+    QCOMPARE(safety.size(), 1);
+    QCOMPARE(boxes.shown().at(1).title, QString("信息"));
+    QCOMPARE(boxes.shown().at(1).text,
+             "数据已恢复。共恢复 7 条记录。\n恢复前的数据另存为：\n" +
+                 QDir::toNativeSeparators(folder.file("backup/" + safety.constFirst())));
+
+    QVERIFY(test::saveThroughReport(test::Intake{}, test::repeated("10", kFactorCount)));
+    const QStringList now = dump(live);
+    QCOMPARE(now.size(), restored.size() + 1);
+    QCOMPARE(now.mid(0, 7), restored.mid(0, 7));
+    QVERIFY2(now.at(7).startsWith("用户信息:张三|男|30|"), qPrintable(now.at(7)));
+    QCOMPARE(now.mid(8), restored.mid(7));
+    QCOMPARE(schemaOf(live), schemaOf(built));
   }
 
   // The record browser stays open through a restore: its shown record is
