@@ -3,9 +3,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "assessment/formzyl1.h"
-#include "assessment/formzyl2.h"
-#include "assessment/formzyl3.h"
 #include "common/controls.h"
 #include "common/database.h"
 #include "common/fonts.h"
@@ -15,14 +12,11 @@
 #include "common/types.h"
 #include "report/composites.h"
 #include "report/formzyl5.h"
+#include "report/testchain.h"
 
 namespace pf16 {
 
 namespace {
-
-// The personal data as the personal-data window holds them; that window
-// stays loaded while a report is shown.
-PersonalData intake() { return Forms::get<FormZyl2>()->personalData(); }
 
 const QString kEndQuestion = QStringLiteral("你真的要提前结束本次测试吗？");
 
@@ -64,11 +58,11 @@ void FormZyl4::load() {
   draw_->setEnabled(false);
   print_->setEnabled(false);
   save_->setEnabled(false);
-  systemNumber_->setText(intake().systemNumber);
+  systemNumber_->setText(testchain::testTaker().systemNumber);
 }
 
 norms::NormGroup FormZyl4::selectNormGroup() const {
-  const PersonalData p = intake();
+  const PersonalData p = testchain::testTaker();
   return norms::selectNormGroup(p.sex == QStringLiteral("男"), p.sex == QStringLiteral("女"), p.age,
                                 p.education);
 }
@@ -166,9 +160,7 @@ bool FormZyl4::askEndTest() {
 
 void FormZyl4::closeTestChain() {
   Forms::unload(this);
-  Forms::unload<FormZyl3>();
-  Forms::unload<FormZyl2>();
-  Forms::unload<FormZYl1>();
+  testchain::unloadEarlierWindows();
 }
 
 bool FormZyl4::queryClose() {
@@ -179,7 +171,7 @@ bool FormZyl4::queryClose() {
 void handOverToReport(const std::optional<std::array<QString, kFactorCount>>& rawScores) {
   FormZyl4* r = Forms::get<FormZyl4>();
   report::ReportSheet& s = r->sheet();
-  const PersonalData p = intake();
+  const PersonalData p = testchain::testTaker();
   if (!p.sex.isEmpty()) s.setText(87, p.sex);
   const QString values[] = {p.name,     p.age,   p.education, p.occupation,
                             p.year,     p.month, p.day,       p.siblings,
