@@ -54,10 +54,10 @@ class TestStartup : public QObject {
   void hundredAndFirstTickShowsMainWindow() {
     test::ProgramFolder folder;
     FrmZylSplash* s = Forms::get<FrmZylSplash>();
-    Forms::showModeless(s);
     auto* timer = s->findChild<QTimer*>("Timer1");
     auto* bar = s->control<QProgressBar>("ProgressBar1");
-    timer->stop();  // ticks are given by hand
+    timer->stop();  // ticks are given by hand, none by the clock during the show
+    Forms::showModeless(s);
     FormZylMain* m = Forms::get<FormZylMain>();
     for (int tick = 1; tick <= 100; ++tick) {
       QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
