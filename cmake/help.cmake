@@ -30,3 +30,8 @@ pf16_compile_chm(helpfile ${CMAKE_SOURCE_DIR}/data/help/tarvo.hhp ${PF16_BIN_DIR
 # A help file that records no default topic, for the tests.
 pf16_compile_chm(helpfile_nodefault ${CMAKE_SOURCE_DIR}/tests/app/tst_help_data/nodefault/nodefault.hhp
                  ${CMAKE_BINARY_DIR}/testdata/nodefault.chm)
+
+# The help viewer: a program of its own beside the executable, so that a
+# help file cannot take the program down with it.
+add_executable(pf16-helpviewer ${CMAKE_SOURCE_DIR}/tools/helpviewer.cpp)
+target_link_libraries(pf16-helpviewer PRIVATE pf16core)

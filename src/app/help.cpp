@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/helpviewer.h"
+#include "app/helpprocess.h"
 
 namespace pf16::app {
 
@@ -20,7 +20,7 @@ class HelpKey : public QObject {
   bool handle() {
     const QString file = helpFile ? helpFile() : QString();
     if (file.isEmpty()) return false;
-    HelpViewer::showDefaultPage(file);
+    HelpProcess::instance().show(file);
     return true;
   }
 

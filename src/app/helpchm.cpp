@@ -7,6 +7,8 @@
 #include <QtEndian>
 #include <algorithm>
 
+#include "app/chmcheck.h"
+
 namespace pf16::app {
 
 namespace {
@@ -47,6 +49,8 @@ QString helpText(const QByteArray& bytes) {
 }
 
 std::unique_ptr<ChmFile> ChmFile::open(const QString& path) {
+  // chmlib trusts the file's structure; a damaged one never reaches it.
+  if (!isSoundChmFile(path)) return nullptr;
   chmFile* h = chm_open(QFile::encodeName(path).constData());
   if (!h) return nullptr;
   std::unique_ptr<ChmFile> file(new ChmFile(h));

@@ -2,12 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "common/msgbox.h"
 #include "common/units.h"
@@ -23,10 +21,6 @@ QString missingPage(const QString& path) {
   return QStringLiteral(
              "<html><body><h2>找不到此页</h2><p>帮助文件中没有“%1”这一页。</p></body></html>")
       .arg(path.toHtmlEscaped());
-}
-
-void report(const QString& text) {
-  msgbox::show(text, msgbox::Icon::Warning, msgbox::Buttons::Ok, kViewerTitle);
 }
 
 }  // namespace
@@ -101,32 +95,51 @@ HelpViewer::HelpViewer() : Form(QStringLiteral("helpviewer")) {
   connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QPushButton::setEnabled);
 }
 
+void HelpViewer::report(const QString& text) {
+  msgbox::show(text, msgbox::Icon::Warning, msgbox::Buttons::Ok, kViewerTitle);
+}
+
 void HelpViewer::showDefaultPage(const QString& helpFile) {
+  const QString message = openTopic(helpFile, QString());
+  if (!message.isEmpty()) report(message);
+}
+
+QString HelpViewer::openTopic(const QString& helpFile, const QString& topic) {
   const QString shown = QDir::toNativeSeparators(helpFile);
-  if (!QFileInfo(helpFile).isFile()) {
-    report(QStringLiteral("找不到帮助文件：\n%1").arg(shown));
-    return;
+  const QFileInfo info(helpFile);
+  if (!info.isFile()) return QStringLiteral("找不到帮助文件：\n%1").arg(shown);
+  const QString path = info.absoluteFilePath();
+  if (HelpViewer* v = Forms::peek<HelpViewer>(); v && v->shows(path, topic)) {
+    Forms::showModeless(v);
+    v->raise();
+    v->activateWindow();
+    return QString();
   }
   std::shared_ptr<const ChmFile> file = ChmFile::open(helpFile);
   // A file whose start page cannot be read is as good as damaged.
-  if (!file || !file->read(file->defaultTopic())) {
-    report(QStringLiteral("无法打开帮助文件：\n%1\n该文件已损坏，或不是帮助文件。").arg(shown));
-    return;
-  }
-  Forms::get<HelpViewer>()->open(std::move(file), QFileInfo(helpFile).absoluteFilePath());
+  if (!file || !file->read(file->defaultTopic()))
+    return QStringLiteral("无法打开帮助文件：\n%1\n该文件已损坏，或不是帮助文件。").arg(shown);
+  const QString start = topic.isEmpty() ? file->defaultTopic() : ChmFile::normalisedPath(topic);
+  Forms::get<HelpViewer>()->open(std::move(file), path, start);
+  return QString();
 }
 
-void HelpViewer::open(std::shared_ptr<const ChmFile> file, const QString& path) {
+// Whether the viewer shows the page of that topic of the file, unchanged
+// since it was opened.
+bool HelpViewer::shows(const QString& path, const QString& topic) const {
+  if (path != openPath_ || !browser_->helpFile()) return false;
+  const QFileInfo info(path);
+  if (info.lastModified() != openStamp_ || info.size() != openSize_) return false;
+  const QString page = topic.isEmpty() ? browser_->helpFile()->defaultTopic()
+                                       : ChmFile::normalisedPath(topic);
+  return currentPage() == page;
+}
+
+void HelpViewer::open(std::shared_ptr<const ChmFile> file, const QString& path,
+                      const QString& topic) {
   setCaption(file->title().isEmpty() ? kViewerTitle : file->title());
-  const QUrl start = HelpBrowser::pageUrl(file->defaultTopic());
+  const QUrl start = HelpBrowser::pageUrl(topic);
   browser_->setHelpFile(std::move(file));
-  // A help window asked for from a modal window is not blocked by it.
-  if (QWindow* modal = QGuiApplication::modalWindow(); modal && modal != windowHandle()) {
-    winId();
-    windowHandle()->setTransientParent(modal);
-  } else if (windowHandle()) {
-    windowHandle()->setTransientParent(nullptr);
-  }
   // The same page again is read anew: the file may have changed.
   if (browser_->source() == start)
     browser_->reload();
@@ -135,7 +148,12 @@ void HelpViewer::open(std::shared_ptr<const ChmFile> file, const QString& path) 
   // Pages seen in another help file are not offered by back and forward.
   if (path != openPath_) browser_->clearHistory();
   openPath_ = path;
+  const QFileInfo info(path);
+  openStamp_ = info.lastModified();
+  openSize_ = info.size();
   Forms::showModeless(this);
+  raise();
+  activateWindow();
 }
 
 QString HelpViewer::currentPage() const {

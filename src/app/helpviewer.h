@@ -1,6 +1,7 @@
 #pragma once
 // The help viewer: shows the pages of a compiled help file, follows the links
 // between them, with back and forward.
+#include <QDateTime>
 #include <QTextBrowser>
 #include <memory>
 
@@ -17,6 +18,7 @@ class HelpBrowser : public QTextBrowser {
  public:
   explicit HelpBrowser(QWidget* parent = nullptr);
   void setHelpFile(std::shared_ptr<const ChmFile> file) { file_ = std::move(file); }
+  const ChmFile* helpFile() const { return file_.get(); }
   QVariant loadResource(int type, const QUrl& name) override;
 
   // The address of a page of the help file ("chm:/index.html").
@@ -32,21 +34,30 @@ class HelpViewer : public Form {
  public:
   HelpViewer();
 
-  // Opens the help file at its default page and shows the viewer in front.
-  // A missing or damaged file is reported in a message and nothing opens.
+  // Opens the help file at the topic (its default page when the topic is
+  // empty) and shows the viewer in front. When the viewer already shows that
+  // page of the same file, it stays at its place. A missing or damaged file
+  // opens nothing; the text of its message comes back, else an empty text.
+  static QString openTopic(const QString& helpFile, const QString& topic);
+  // openTopic at the default page, with the message shown.
   static void showDefaultPage(const QString& helpFile);
+  // Shows a message of the viewer.
+  static void report(const QString& text);
 
   // The path inside the help file of the page shown ("/index.html").
   QString currentPage() const;
   HelpBrowser* browser() const { return browser_; }
 
  private:
-  void open(std::shared_ptr<const ChmFile> file, const QString& path);
+  void open(std::shared_ptr<const ChmFile> file, const QString& path, const QString& topic);
+  bool shows(const QString& path, const QString& topic) const;
 
   HelpBrowser* browser_;
   QPushButton* back_;
   QPushButton* forward_;
   QString openPath_;
+  QDateTime openStamp_;
+  qint64 openSize_ = -1;
 };
 
 }  // namespace pf16::app

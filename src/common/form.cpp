@@ -21,6 +21,7 @@ struct RuntimeState {
   bool collectScheduled = false;
   std::function<void(Form*)> modalHook;
   std::function<void()> endHandler;
+  std::vector<std::function<void()>> endActions;
 };
 RuntimeState& rt() {
   static RuntimeState s;
@@ -36,6 +37,7 @@ void scheduleCollect() {
 }
 void runEndHandler() {
   rt().ended = true;
+  for (const auto& action : rt().endActions) action();
   if (rt().endHandler)
     rt().endHandler();
   else
@@ -268,6 +270,10 @@ void Forms::endProgram() {
 }
 
 bool Forms::programEnded() { return rt().ended; }
+
+void Forms::atProgramEnd(std::function<void()> action) {
+  rt().endActions.push_back(std::move(action));
+}
 
 void Forms::scheduleEndCheck() {
   if (!rt().mainWasLoaded || rt().endCheckScheduled || rt().ended) return;

@@ -137,6 +137,9 @@ class Forms {
   // Ends the program at once: every window goes without its unload handler.
   static void endProgram();
   static bool programEnded();
+  // Runs as the program ends, whichever way it ends (also under a test's end
+  // handler), e.g. to end a helper program it started.
+  static void atProgramEnd(std::function<void()> action);
 
   // The main window's type: while it is not loaded and no window is shown,
   // the program ends (checked after each hide and unload).

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 
+#include "app/helpprocess.h"
 #include "common/appinfo.h"
 #include "common/database.h"
 
@@ -26,11 +27,13 @@ bool makeDatabase(const QString& path) {
 
 ProgramFolder::ProgramFolder(bool withDatabase) {
   Forms::resetForTesting();
+  app::HelpProcess::setProgramForTesting(binDir() + QStringLiteral("/pf16-helpviewer"));
   if (withDatabase) makeDatabase(databasePath());
   setProgramFolderForTesting(dir_.path());
 }
 
 ProgramFolder::~ProgramFolder() {
+  app::HelpProcess::instance().end();
   Forms::resetForTesting();
   settle();
   setProgramFolderForTesting(QString());
