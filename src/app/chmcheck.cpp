@@ -216,10 +216,13 @@ class Checker {
     const Object* content = find(kContent);
     const Object* control = find(kControlData);
     const Object* reset = find(kResetTable);
-    // Without all three chmlib reads nothing of the compressed section.
-    if (!content || !control || !reset || content->section != 0 || control->section != 0 ||
-        reset->section != 0)
+    // Without all three, or with one of them compressed itself, chmlib reads
+    // nothing of the compressed section; otherwise it reads all three from
+    // the uncompressed one.
+    if (!content || !control || !reset || content->section == 1 || control->section == 1 ||
+        reset->section == 1)
       return true;
+    if (content->section != 0 || control->section != 0 || reset->section != 0) return false;
     quint64 expanded = 0;
     if (!compressionSound(*content, *control, *reset, expanded)) return false;
     for (const Object& o : objects_)

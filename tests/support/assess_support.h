@@ -25,6 +25,7 @@ struct Intake {
   QString siblings = QStringLiteral("2");
   QString father = QStringLiteral("工人");
   QString mother = QStringLiteral("医生");
+  bool operator==(const Intake&) const = default;
 };
 
 // Shows the instructions window as the main window's StartTest does.

@@ -65,6 +65,38 @@ class UrlRecorder : public QObject {
 // Copies the program's help file of the build into the folder; its path.
 QString copyHelpFile(const QString& folder);
 
+// A copy of a help file of the build, damaged in one way, written to path:
+// "chunk size zero" (directory header), "listing loop" (a listing chunk that
+// links to itself; the file has no default topic, so its pages are listed),
+// "window size one" (LZX control data), "reset block length zero" (LZX reset
+// table), "control data section" (one bit of its section number flipped).
+bool writeDamagedHelpFile(const QString& path, const QString& damage);
+
+// The help viewer program as the user meets it: the pages it shows and the
+// messages it reports, and the user's clicks and mouse wheel in it.
+class HelpViewerProbe : public QObject {
+  Q_OBJECT
+ public:
+  HelpViewerProbe();
+  QStringList shown;     // pages, as the viewer answers each request
+  QStringList messages;  // its messages about files it cannot open
+  struct State {
+    QString page;
+    int scroll = -1;
+    bool visible = false;
+    QString title;
+  };
+  // Asked of the viewer; a page of "" and scroll -1 when no viewer answers.
+  State state() const;
+  qint64 processId() const;
+  // Clicks the link whose text is given; turns the wheel by steps notches.
+  void click(const QString& linkText) const;
+  void wheel(int steps) const;
+};
+
+// Whether the process has ended (a zombie counts as ended).
+bool processEnded(qint64 pid);
+
 // A small program that writes "<its path>.started" when it runs; its path.
 QString makeMarkerProgram(const QString& path);
 QString markerOf(const QString& program);
