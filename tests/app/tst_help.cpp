@@ -54,22 +54,6 @@ void pressF1(QWidget* w) {
   test::settle();
 }
 
-FormZylMain* shownMainWindow() {
-  auto* main = Forms::get<FormZylMain>();
-  Forms::showModeless(main);
-  test::settle();
-  return main;
-}
-
-// Runs a command of the main window as the user does.
-void runCommand(FormZylMain* main, const QString& command) {
-  if (auto* item = main->findChild<QAction*>(command))
-    item->trigger();
-  else
-    test::click(main, command);
-  test::settle();
-}
-
 // What the personal-data window holds.
 test::Intake personalData(Form* w) {
   test::Intake in;
@@ -271,9 +255,9 @@ class TestHelp : public QObject {
     test::MessageBoxes boxes;
     test::HelpViewerProbe viewer;
     test::copyHelpFile(folder.path());
-    FormZylMain* main = shownMainWindow();
+    FormZylMain* main = test::shownMainWindow();
     for (int i = 1; i <= 2; ++i) {
-      runCommand(main, command);
+      test::runCommand(main, command);
       QTRY_COMPARE_WITH_TIMEOUT(viewer.shown.size(), i, kViewerWait);
       QCOMPARE(viewer.shown.last(), kStartPage);
     }
@@ -291,7 +275,7 @@ class TestHelp : public QObject {
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
     test::HelpViewerProbe viewer;
-    FormZylMain* main = shownMainWindow();
+    FormZylMain* main = test::shownMainWindow();
     test::click(main, "Command7");
     QTRY_COMPARE_WITH_TIMEOUT(
         viewer.messages,
@@ -316,7 +300,7 @@ class TestHelp : public QObject {
     test::ProgramFolder folder;
     test::HelpViewerProbe viewer;
     test::copyHelpFile(folder.path());
-    FormZylMain* main = shownMainWindow();
+    FormZylMain* main = test::shownMainWindow();
     if (window == "main") {
       pressF1(main);
     } else if (window == "about") {
@@ -359,7 +343,7 @@ class TestHelp : public QObject {
     test::MessageBoxes boxes;
     test::HelpViewerProbe viewer;
     QVERIFY(test::writeDamagedHelpFile(folder.file("tarvo.chm"), damage));
-    shownMainWindow();
+    test::shownMainWindow();
     const test::Intake intake;
     test::ModalDriver modal;
     bool reported = false, typedInPlace = false;
@@ -402,7 +386,7 @@ class TestHelp : public QObject {
     test::MessageBoxes boxes;
     test::HelpViewerProbe viewer;
     const QString file = test::copyHelpFile(folder.path());
-    shownMainWindow();
+    test::shownMainWindow();
     const test::Intake intake;
     FormZyl2* data = test::loadIntake(intake);
     Forms::showModeless(data);
@@ -431,7 +415,7 @@ class TestHelp : public QObject {
     test::ProgramFolder folder;
     test::HelpViewerProbe viewer;
     test::copyHelpFile(folder.path());
-    shownMainWindow();
+    test::shownMainWindow();
     test::ModalDriver modal;
     int scrolled = -1, kept = -1;
     QString keptPage, followed;
@@ -470,7 +454,7 @@ class TestHelp : public QObject {
     test::ProgramEnd end;
     test::HelpViewerProbe viewer;
     test::copyHelpFile(folder.path());
-    FormZylMain* main = shownMainWindow();
+    FormZylMain* main = test::shownMainWindow();
     pressF1(main);
     QVERIFY(waitShown(viewer, 1));
     const qint64 pid = viewer.processId();

@@ -11,26 +11,6 @@
 using namespace pf16;
 using app::FormZylMain;
 
-namespace {
-
-// Runs a command of the main window as the user does.
-void runCommand(FormZylMain* main, const QString& command) {
-  if (auto* item = main->findChild<QAction*>(command))
-    item->trigger();
-  else
-    test::click(main, command);
-  test::settle();
-}
-
-FormZylMain* shownMainWindow() {
-  auto* main = Forms::get<FormZylMain>();
-  Forms::showModeless(main);
-  test::settle();
-  return main;
-}
-
-}  // namespace
-
 class TestHelpLinks : public QObject {
   Q_OBJECT
  private slots:
@@ -53,12 +33,12 @@ class TestHelpLinks : public QObject {
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
     test::UrlRecorder urls;
-    FormZylMain* main = shownMainWindow();
-    runCommand(main, command);
+    FormZylMain* main = test::shownMainWindow();
+    test::runCommand(main, command);
     QCOMPARE(urls.opened, QList<QUrl>{address});
     QVERIFY(boxes.shown().isEmpty());
     // Each click opens the address again.
-    runCommand(main, command);
+    test::runCommand(main, command);
     QCOMPARE(urls.opened, (QList<QUrl>{address, address}));
     QVERIFY(main->isVisible());
   }
@@ -76,8 +56,8 @@ class TestHelpLinks : public QObject {
     int openedWhileShown = -1;
     boxes.onShown = [&](const msgbox::Request&) { openedWhileShown = int(urls.opened.size()); };
     boxes.answer(msgbox::Result(answer));
-    FormZylMain* main = shownMainWindow();
-    runCommand(main, "Command26");
+    FormZylMain* main = test::shownMainWindow();
+    test::runCommand(main, "Command26");
     QCOMPARE(boxes.shown().size(), 1);
     const msgbox::Request& box = boxes.shown().first();
     QCOMPARE(box.text, QStringLiteral(" 欢迎访问Vondrel，了解心理测验软件最新升级信息！"));

@@ -1,5 +1,6 @@
 #include "help_support.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -8,12 +9,28 @@
 #include <csignal>
 #include <cstring>
 
+#include "app/formzylmain.h"
 #include "app/helpprocess.h"
 #include "app/helpprotocol.h"
 
 #include "testenv.h"
 
 namespace pf16::test {
+
+app::FormZylMain* shownMainWindow() {
+  auto* main = Forms::get<app::FormZylMain>();
+  Forms::showModeless(main);
+  settle();
+  return main;
+}
+
+void runCommand(app::FormZylMain* main, const QString& command) {
+  if (auto* item = main->findChild<QAction*>(command))
+    item->trigger();
+  else
+    click(main, command);
+  settle();
+}
 
 TestRegistry::TestRegistry() { registry::setReaderForTesting(this); }
 
