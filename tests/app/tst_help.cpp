@@ -1,7 +1,6 @@
 // The help file and its viewer: the shipped tarvo.chm at its default page,
 // links, back and forward, damaged files, and F1 and the help commands in the
 // program's windows.
-#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>

@@ -1,6 +1,5 @@
 // The main window's web and mail links: the address each command hands to
 // the desktop services, and the upgrade message before the upgrade page.
-#include <QAction>
 #include <QTest>
 
 #include "app/addresses.h"
