@@ -77,6 +77,38 @@ QString fileErrorMessage(const QString& path, const QString& detail) {
   return m;
 }
 
+QString notProgramDatabaseCause() {
+  return QStringLiteral("这不是本程序的数据库文件，或文件已损坏");
+}
+
+QString engineCause(int code) {
+  if (code == SQLITE_READONLY_DIRECTORY)
+    return QStringLiteral("文件所在的文件夹是只读的，文件不能写入");
+  switch (code & 0xff) {
+    case SQLITE_FULL:
+      return QStringLiteral("磁盘已满，文件不能写入");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      return QStringLiteral("文件是只读的，不能写入");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return QStringLiteral("文件被另一个程序锁定");
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return notProgramDatabaseCause();
+    default:
+      return {};
+  }
+}
+
+QString engineErrorMessage(const QString& path, int code, const QString& engineText) {
+  const QString cause = engineCause(code);
+  if (cause.isEmpty()) return fileErrorMessage(path, engineText);
+  QString detail = cause + QStringLiteral("。");
+  if (!engineText.isEmpty()) detail += QStringLiteral("（数据库引擎：%1）").arg(engineText);
+  return fileErrorMessage(path, detail);
+}
+
 void registerFunctions(QSqlDatabase& db) {
   if (sqlite3* h = handleOf(db))
     sqlite3_create_function_v2(h, "stdev", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
@@ -100,20 +132,58 @@ Connection::Connection(const QString& path) : name_(nextConnectionName()), path_
   db_.setDatabaseName(url.toString(QUrl::FullyEncoded));
   db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
   if (!db_.open()) {
-    error_ = fileErrorMessage(path, db_.lastError().text());
+    error_ = engineError(db_.lastError());
     return;
   }
   QSqlQuery q(db_);
   // The first statement reads the file header: a file that is not a
-  // database fails here.
-  if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
-      !q.exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
-      !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-    error_ = fileErrorMessage(path, q.lastError().text());
+  // database fails here. A file left in WAL mode goes back to the rollback
+  // journal. Neither writes anything to a file in rollback mode, so a
+  // read-only file opens for reading.
+  if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) ||
+      !q.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
+    error_ = engineError(q.lastError());
     return;
   }
+  // An empty file reads as a database without tables: it is refused as a
+  // damaged file is, and never written to.
+  if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")) ||
+      !q.next()) {
+    error_ = engineError(q.lastError());
+    return;
+  }
+  if (q.value(0).toInt() == 0) {
+    error_ = fileErrorMessage(path, notProgramDatabaseCause() + QStringLiteral("。"));
+    return;
+  }
+  q.finish();
   registerFunctions(db_);
   ok_ = true;
+}
+
+QString Connection::engineError(const QSqlError& e) {
+  int code = e.nativeErrorCode().toInt();
+  if (sqlite3* h = db_.isOpen() ? handleOf(db_) : nullptr)
+    if (sqlite3_errcode(h) != SQLITE_OK) code = sqlite3_extended_errcode(h);
+  const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+  return engineErrorMessage(path_, code, text);
+}
+
+bool Connection::checkWritable() {
+  if (!ok_) return false;
+  QSqlQuery q(db_);
+  // Setting the schema's user version to what it is writes the file's
+  // first page, so the journal is made as for any write.
+  bool written = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+  if (written) {
+    written = q.exec(QStringLiteral("PRAGMA user_version")) && q.next();
+    const int version = written ? q.value(0).toInt() : 0;
+    q.finish();
+    written = written && q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+  }
+  if (!written) error_ = engineError(q.lastError());
+  QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+  return written;
 }
 
 sqlite3* Connection::handle() { return db_.isOpen() ? handleOf(db_) : nullptr; }
@@ -131,12 +201,12 @@ std::optional<QSqlQuery> Connection::exec(const QString& sql, const QVariantList
   QSqlQuery q(db_);
   q.setForwardOnly(true);
   if (!q.prepare(sql)) {
-    error_ = fileErrorMessage(path_, q.lastError().text());
+    error_ = engineError(q.lastError());
     return std::nullopt;
   }
   for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds.at(i));
   if (!q.exec()) {
-    error_ = fileErrorMessage(path_, q.lastError().text());
+    error_ = engineError(q.lastError());
     return std::nullopt;
   }
   return q;
@@ -152,7 +222,7 @@ std::optional<QVariant> Connection::scalar(const QString& sql, const QVariantLis
 bool Connection::transaction(const std::function<bool()>& fn) {
   if (!ok_) return false;
   if (!db_.transaction()) {
-    error_ = fileErrorMessage(path_, db_.lastError().text());
+    error_ = engineError(db_.lastError());
     return false;
   }
   if (!fn()) {
@@ -160,7 +230,7 @@ bool Connection::transaction(const std::function<bool()>& fn) {
     return false;
   }
   if (!db_.commit()) {
-    error_ = fileErrorMessage(path_, db_.lastError().text());
+    error_ = engineError(db_.lastError());
     db_.rollback();
     return false;
   }
@@ -216,18 +286,12 @@ bool createDatabaseFile(const QString& path, const QStringList& sqlFiles, QStrin
     return fail(m);
   }
   QString m;
-  int rc = runScript(h, script, &m) ? SQLITE_OK : SQLITE_ERROR;
-  char* msg = nullptr;
-  if (rc == SQLITE_OK) rc = sqlite3_exec(h, "PRAGMA journal_mode=WAL;", nullptr, nullptr, &msg);
-  if (msg) m = QString::fromUtf8(msg);
-  sqlite3_free(msg);
+  const bool ok = runScript(h, script, &m);
   sqlite3_close(h);
-  if (rc != SQLITE_OK) {
+  if (!ok) {
     QFile::remove(tmp);
     return fail(m);
   }
-  QFile::remove(tmp + QStringLiteral("-wal"));
-  QFile::remove(tmp + QStringLiteral("-shm"));
   if (!QFile::rename(tmp, path)) {
     QFile::remove(tmp);
     return fail(QStringLiteral("cannot create %1").arg(path));

@@ -16,7 +16,9 @@ QString databasePath();
 
 // One connection to a database file, as each window's data source and each
 // handler's queries open their own. The file must exist (the program never
-// creates it); every connection uses WAL, synchronous=FULL and a busy
+// creates it) and hold the program's tables. Every connection uses the
+// rollback journal (DELETE), so a commit is in the file itself when it
+// returns and no side file outlives it, with synchronous=FULL and a busy
 // timeout, and has the stdev aggregate registered. Closed when destroyed.
 class Connection {
  public:
@@ -44,7 +46,13 @@ class Connection {
   // back otherwise or when the commit fails.
   bool transaction(const std::function<bool()>& fn);
 
+  // Whether the file can be written: a write is tried and rolled back.
+  // False (and error()) when it cannot.
+  bool checkWritable();
+
  private:
+  QString engineError(const class QSqlError& e);
+
   QString name_;
   QString path_;
   QSqlDatabase db_;
@@ -57,6 +65,17 @@ QString quotedName(const QString& name);
 
 // The message shown when the database file cannot be used.
 QString fileErrorMessage(const QString& path, const QString& detail);
+
+// The cause of an engine error (an SQLite result code, extended or not) in
+// Chinese, for the causes a user can act on: disk full, read-only, locked by
+// another program, not this program's database file. Empty for others.
+QString engineCause(int code);
+// The message of an engine error about a database file: it names the file
+// and says the cause in Chinese first, then the engine's own text.
+QString engineErrorMessage(const QString& path, int code, const QString& engineText);
+// The cause given for a file that is not this program's database file (empty,
+// damaged, or without the program's tables).
+QString notProgramDatabaseCause();
 
 // CountRecords: "SELECT count(*) AS [mz1] FROM 用户信息;" on a connection of
 // its own. nullopt when the file cannot be opened or the query fails; the

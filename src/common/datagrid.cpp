@@ -1,10 +1,10 @@
 #include "common/datagrid.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <vector>
 
 #include "common/database.h"
 #include "common/datacontrol.h"
@@ -12,26 +12,80 @@
 
 namespace pf16::ui {
 
-// The query model with the grid's cell texts and an empty fixed column.
-class DataGrid::Model : public QSqlQueryModel {
+namespace {
+// The result of the last refresh, in the grid connection's temporary
+// database: rowid 1 up in the order of the result.
+const QString kResultTable = QStringLiteral("temp.pf16_grid_result");
+constexpr int kFetchRows = 256;
+
+// The record source as one statement, without a closing semicolon.
+QString statementOf(QString sql) {
+  sql = sql.trimmed();
+  while (sql.endsWith(QLatin1Char(';'))) sql = sql.chopped(1).trimmed();
+  return sql;
+}
+}  // namespace
+
+// The grid's cell texts over the taken result, read a page at a time, with an
+// empty fixed column.
+class DataGrid::Model : public QAbstractTableModel {
  public:
-  explicit Model(const DataGrid* grid) : grid_(grid) {}
+  Model(const DataGrid* grid, db::Connection* conn, QStringList fields, int total)
+      : grid_(grid), conn_(conn), fields_(std::move(fields)), total_(total) {}
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : int(rows_.size());
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : int(fields_.size());
+  }
+  bool canFetchMore(const QModelIndex& parent = {}) const override {
+    return !parent.isValid() && int(rows_.size()) < total_;
+  }
+  void fetchMore(const QModelIndex& parent = {}) override {
+    if (!canFetchMore(parent)) return;
+    std::vector<QVariantList> page;
+    if (auto q = conn_->exec(
+            QStringLiteral("SELECT * FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT ?").arg(kResultTable),
+            {qint64(rows_.size()), kFetchRows})) {
+      while (q->next()) {
+        QVariantList values;
+        for (int i = 0; i < fields_.size(); ++i) values << q->value(i);
+        page.push_back(std::move(values));
+      }
+    }
+    // The taken result cannot shrink; a failed read ends the rows there.
+    if (page.empty()) {
+      total_ = int(rows_.size());
+      return;
+    }
+    const int first = int(rows_.size());
+    beginInsertRows({}, first, first + int(page.size()) - 1);
+    for (auto& r : page) rows_.push_back(std::move(r));
+    endInsertRows();
+  }
 
   QVariant data(const QModelIndex& index, int role) const override {
-    if (role != Qt::DisplayRole) return QSqlQueryModel::data(index, role);
-    const QVariant v = QSqlQueryModel::data(index, role);
-    const auto fn = grid_->display_.constFind(record().fieldName(index.column()));
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= int(rows_.size()))
+      return QVariant();
+    const QVariant v = rows_[index.row()].value(index.column());
+    const auto fn = grid_->display_.constFind(fields_.value(index.column()));
     if (fn != grid_->display_.cend()) return (*fn)(v);
     return v.isNull() ? QString() : v.toString();
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (orientation == Qt::Vertical && role == Qt::DisplayRole) return QString();
-    return QSqlQueryModel::headerData(section, orientation, role);
+    if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Vertical) return QString();
+    return fields_.value(section);
   }
 
  private:
   const DataGrid* grid_;
+  db::Connection* conn_;
+  QStringList fields_;
+  int total_;
+  std::vector<QVariantList> rows_;
 };
 
 DataGrid::DataGrid(QWidget* parent, const QString& name, int x, int y, int w, int h)
@@ -67,27 +121,28 @@ DataGrid::~DataGrid() {
 
 bool DataGrid::refresh(QString* error) {
   if (!source_) return false;
-  const QString path = source_->databaseName();
-  auto conn = std::make_unique<db::Connection>(path);
-  if (!conn->ok()) {
+  auto conn = std::make_unique<db::Connection>(source_->databaseName());
+  auto failed = [&] {
     if (error) *error = conn->error();
     return false;
+  };
+  if (!conn->ok()) return failed();
+  // One statement reads the whole result and ends, releasing the file.
+  if (!conn->exec(QStringLiteral("CREATE TEMP TABLE %1 AS %2")
+                      .arg(kResultTable, statementOf(source_->selectText())),
+                  source_->binds()))
+    return failed();
+  const auto total = conn->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(kResultTable));
+  if (!total) return failed();
+  QStringList fields;
+  {
+    auto q = conn->exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(kResultTable));
+    if (!q) return failed();
+    const QSqlRecord rec = q->record();
+    for (int i = 0; i < rec.count(); ++i) fields << rec.fieldName(i);
   }
-  QSqlQuery q(conn->sql());
-  bool ok = q.prepare(source_->selectText());
-  const QVariantList& binds = source_->binds();
-  for (int i = 0; ok && i < binds.size(); ++i) q.bindValue(i, binds.at(i));
-  if (ok) ok = q.exec();
-  if (!ok) {
-    if (error) *error = db::fileErrorMessage(path, q.lastError().text());
-    return false;
-  }
-  auto model = std::make_unique<Model>(this);
-  model->setQuery(std::move(q));
-  if (model->lastError().isValid()) {
-    if (error) *error = db::fileErrorMessage(path, model->lastError().text());
-    return false;
-  }
+  auto model = std::make_unique<Model>(this, conn.get(), fields, total->toInt());
+  model->fetchMore();
   setModel(model.get());
   // The old result goes before its connection.
   model_ = std::move(model);

@@ -1,8 +1,10 @@
 #pragma once
 // A read-only grid bound to a data source: one column per field of its
 // record source, headed by the field's name, and one row per record in the
-// order the database returns them. Rows are read from the database as they
-// come into view, so a large result shows at once.
+// order the database returns them. The result is taken at once into a
+// table of the grid's own connection, outside the database file, and read
+// from there as rows come into view: a large result shows at once, stays as
+// it was taken, and no read of the database file stays open between fetches.
 #include <QHash>
 #include <QString>
 #include <QTableView>

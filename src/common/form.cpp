@@ -305,7 +305,7 @@ void Forms::setEndProgramHandler(std::function<void()> handler) {
   rt().endHandler = std::move(handler);
 }
 
-void Forms::resetForTesting() {
+void Forms::destroyAll() {
   const QList<Form*> all = instances().values();
   instances().clear();
   for (Form* f : all) {
@@ -316,6 +316,10 @@ void Forms::resetForTesting() {
   rt().graveyard.clear();
   for (const QPointer<Form>& f : dead)
     if (f) delete f.data();
+}
+
+void Forms::resetForTesting() {
+  destroyAll();
   rt().ended = false;
   rt().mainWasLoaded = false;
   rt().endCheckScheduled = false;

@@ -140,6 +140,10 @@ class Forms {
   // Runs as the program ends, whichever way it ends (also under a test's end
   // handler), e.g. to end a helper program it started.
   static void atProgramEnd(std::function<void()> action);
+  // Destroys every window still held, loaded or unloaded, without unload
+  // handlers, and with them their database connections: the program's end,
+  // once its event loop has stopped.
+  static void destroyAll();
 
   // The main window's type: while it is not loaded and no window is shown,
   // the program ends (checked after each hide and unload).

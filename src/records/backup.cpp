@@ -213,8 +213,8 @@ bool copyToFile(db::Connection& live, const QString& target, bool replace, QStri
   } else {
     detail = engineMessage(dest, rc);
   }
-  // The copy carries the database's WAL mode; a backup is a single file
-  // that needs no side files.
+  // A backup is a single file that needs no side files, whatever the mode
+  // of the database it was taken from.
   if (rc == SQLITE_OK && (rc = exec(dest, "PRAGMA journal_mode=DELETE")) != SQLITE_OK)
     detail = engineMessage(dest, rc);
   const int closed = sqlite3_close_v2(dest);
@@ -236,6 +236,18 @@ bool copyToFile(db::Connection& live, const QString& target, bool replace, QStri
     for (const char* suffix : {"-journal", "-wal", "-shm"})
       QFile::remove(t.absoluteFilePath() + QLatin1String(suffix));
   return true;
+}
+
+QString checkContent(sqlite3* h);
+QString checkTable(sqlite3* h, const QString& table, const QStringList& fields);
+
+// Temporary files of a backup or restore that was stopped midway: the
+// copies under a temporary name in the backup folder, with their journals.
+void removeStaleTemporaryFiles() {
+  const QDir dir(folder());
+  const QStringList stale = dir.entryList({QStringLiteral(".16pf-*.part*")},
+                                          QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : stale) QFile::remove(dir.filePath(name));
 }
 
 // A chosen backup file, opened read-only and held in one read transaction
@@ -260,7 +272,6 @@ class BackupFile {
   sqlite3* handle() const { return h_; }
 
  private:
-  QString checkTable(const QString& table, const QStringList& fields);
   sqlite3* h_ = nullptr;
   QString path_;
   bool hadWal_ = false;
@@ -281,28 +292,35 @@ QString BackupFile::open(const QString& path) {
   // The file comes from outside: its schema may call no function with side
   // effects while it is read.
   sqlite3_db_config(h_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  if ((rc = exec(h_, "BEGIN")) != SQLITE_OK)
+    return QStringLiteral("文件无法读取：") + engineMessage(h_, rc);
+  return checkContent(h_);
+}
+
+// Why the open database is not whole data of the program: not a database,
+// damaged, or without the program's tables and fields; empty when it is.
+QString checkContent(sqlite3* h) {
   QStringList rows;
-  rc = exec(h_, "BEGIN");
   // The first read looks at the file header: a file of another kind fails here.
-  if (rc == SQLITE_OK) rc = texts(h_, "SELECT name FROM sqlite_master", QString(), &rows);
+  int rc = texts(h, "SELECT name FROM sqlite_master", QString(), &rows);
   if (rc == SQLITE_NOTADB) return QStringLiteral("这不是数据库文件");
   if (rc == SQLITE_CORRUPT) return QStringLiteral("文件已损坏");
-  if (rc != SQLITE_OK) return QStringLiteral("文件无法读取：") + engineMessage(h_, rc);
-  rc = texts(h_, "PRAGMA integrity_check", QString(), &rows);
+  if (rc != SQLITE_OK) return QStringLiteral("文件无法读取：") + engineMessage(h, rc);
+  rc = texts(h, "PRAGMA integrity_check", QString(), &rows);
   if (rc != SQLITE_OK || rows != QStringList{QStringLiteral("ok")})
     return QStringLiteral("文件已损坏");
-  QString why = checkTable(kItemTable, testItemFields());
-  if (why.isEmpty()) why = checkTable(kRecordTable, testRecordFields());
+  QString why = checkTable(h, kItemTable, testItemFields());
+  if (why.isEmpty()) why = checkTable(h, kRecordTable, testRecordFields());
   return why;
 }
 
-QString BackupFile::checkTable(const QString& table, const QStringList& fields) {
+QString checkTable(sqlite3* h, const QString& table, const QStringList& fields) {
   QStringList rows;
-  int rc = texts(h_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1", table,
+  int rc = texts(h, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1", table,
                  &rows);
   if (rc == SQLITE_OK && rows.isEmpty()) return QStringLiteral("缺少数据表 %1").arg(table);
-  if (rc == SQLITE_OK) rc = texts(h_, "SELECT name FROM pragma_table_info(?1)", table, &rows);
-  if (rc != SQLITE_OK) return QStringLiteral("文件无法读取：") + engineMessage(h_, rc);
+  if (rc == SQLITE_OK) rc = texts(h, "SELECT name FROM pragma_table_info(?1)", table, &rows);
+  if (rc != SQLITE_OK) return QStringLiteral("文件无法读取：") + engineMessage(h, rc);
   QSet<QString> present;
   for (const QString& r : std::as_const(rows)) present.insert(r.toLower());
   QStringList missing;
@@ -335,8 +353,13 @@ QString proposedName(const QDateTime& when) {
 }
 
 bool backupDatabase(const QString& target, QString* error) {
+  removeStaleTemporaryFiles();
   db::Connection live;
   if (!live.ok()) return fail(error, live.error());
+  // What a restore would refuse is not backed up either.
+  const QString why = checkContent(live.handle());
+  if (!why.isEmpty())
+    return fail(error, QStringLiteral("数据库文件 %1 不能用作备份：%2").arg(native(live.path()), why));
   return copyToFile(live, target, true, error);
 }
 
@@ -346,6 +369,7 @@ QString checkBackupFile(const QString& path) {
 }
 
 RestoreResult restoreDatabase(const QString& path) {
+  removeStaleTemporaryFiles();
   RestoreResult r;
   BackupFile source;
   r.detail = source.open(path);
@@ -354,7 +378,7 @@ RestoreResult restoreDatabase(const QString& path) {
     return r;
   }
   db::Connection live;
-  if (!live.ok()) {
+  if (!live.ok() || !live.checkWritable()) {
     r.detail = live.error();
     return r;
   }

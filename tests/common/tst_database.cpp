@@ -142,18 +142,42 @@ class TestDatabase : public QObject {
     if (!expected.isNull()) QVERIFY(qAbs(got.toDouble() - expected.toDouble()) < 1e-12);
   }
 
-  void connectionsCoexistWithWal() {
+  // Connections coexist on the rollback journal: a commit is in the file
+  // itself, and no side file stays beside it.
+  void connectionsCoexistInTheFileItself() {
     test::ProgramFolder folder;
     db::Connection a, b;
     QVERIFY(a.ok() && b.ok());
-    QCOMPARE(a.scalar("PRAGMA journal_mode")->toString(), QString("wal"));
+    QCOMPARE(a.scalar("PRAGMA journal_mode")->toString(), QString("delete"));
     QCOMPARE(a.scalar("PRAGMA synchronous")->toInt(), 2);  // FULL
-    auto q = b.exec("SELECT * FROM 个性因素");  // a reader holds the file open
-    QVERIFY(q && q->next());
-    // A writer is not blocked by an open reader.
+    {
+      auto q = b.exec("SELECT * FROM 个性因素");  // a read that has ended
+      QVERIFY(q && q->next());
+    }
     QVERIFY(a.transaction([&] { return bool(a.exec("UPDATE 个性因素 SET 答案='A' WHERE 题号=1")); }));
-    q->finish();
     QCOMPARE(b.scalar("SELECT 答案 FROM 个性因素 WHERE 题号=1")->toString(), QString("A"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"16pf.mdb"});
+    // A lone copy of the file holds the write.
+    QTemporaryDir other;
+    const QString copy = other.filePath("16pf.mdb");
+    QVERIFY(QFile::copy(folder.databasePath(), copy));
+    db::Connection c(copy);
+    QCOMPARE(c.scalar("SELECT 答案 FROM 个性因素 WHERE 题号=1")->toString(), QString("A"));
+  }
+
+  // A file left in WAL mode by an earlier version goes back to the rollback
+  // journal when it is opened.
+  void walFileGoesBackToRollbackJournal() {
+    test::ProgramFolder folder;
+    {
+      db::Connection a;
+      QCOMPARE(a.scalar("PRAGMA journal_mode=WAL")->toString(), QString("wal"));
+    }
+    db::Connection b;
+    QVERIFY(b.ok());
+    QCOMPARE(b.scalar("PRAGMA journal_mode")->toString(), QString("delete"));
+    QVERIFY(b.transaction([&] { return bool(b.exec("UPDATE 个性因素 SET 答案='B' WHERE 题号=1")); }));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"16pf.mdb"});
   }
 
   void failedTransactionLeavesNothing() {

@@ -379,9 +379,12 @@ class TestBackup : public QObject {
     addRecords(live, 30, "a");
     const QStringList saved = dump(live);
 
+    // Connections of other windows stay open; their reads have ended.
     db::Connection holder;
-    auto early = holder.exec("SELECT * FROM 用户信息");
-    QVERIFY(early && early->next());
+    {
+      auto early = holder.exec("SELECT * FROM 用户信息");
+      QVERIFY(early && early->next());
+    }
 
     const QString copy = folder.file("backup/saved.mdb");
     files.answers.push_back(copy);
@@ -399,8 +402,10 @@ class TestBackup : public QObject {
     const QStringList changed = dump(live);
     QCOMPARE(recordCount(live), 45);
     db::Connection other;
-    auto late = other.exec("SELECT 姓名 FROM 用户信息 ORDER BY rowid");
-    QVERIFY(late && late->next());
+    {
+      auto late = other.exec("SELECT 姓名 FROM 用户信息 ORDER BY rowid");
+      QVERIFY(late && late->next());
+    }
 
     files.answers.push_back(copy);
     if (!confirm) boxes.answer(msgbox::Result::Cancel);
@@ -431,28 +436,26 @@ class TestBackup : public QObject {
     QCOMPARE(dump(live), saved);
     QCOMPARE(dump(copy), saved);
 
-    // The readers still read what they started on ...
-    int lateRows = 1;
-    while (late->next()) ++lateRows;
-    QCOMPARE(lateRows, 45);
-    int earlyRows = 1;
-    while (early->next()) ++earlyRows;
-    QCOMPARE(earlyRows, 30);
-    early.reset();
-    late.reset();
-    // ... and their next reads see the restored records.
+    // The open connections' next reads see the restored records.
     QCOMPARE(holder.scalar("SELECT count(*) FROM 用户信息")->toInt(), 30);
     QCOMPARE(other.scalar("SELECT count(*) FROM 用户信息")->toInt(), 30);
     QCOMPARE(holder.scalar("SELECT min(姓名) FROM 用户信息")->toString(), QString("姓名a0"));
-    // The file stays a WAL database that new connections can write.
-    QCOMPARE(holder.scalar("PRAGMA journal_mode")->toString(), QString("wal"));
+    // The file stays a rollback-journal database that new connections can write.
+    QCOMPARE(holder.scalar("PRAGMA journal_mode")->toString(), QString("delete"));
     addRecords(live, 1, "c");
     QCOMPARE(recordCount(live), 31);
   }
 
-  // A copy of 16pf.mdb taken by hand is a WAL database file; it restores too,
-  // and is left as it was.
+  // A copy of 16pf.mdb taken by hand (a file of the rollback journal, as is
+  // one left in WAL mode by an earlier version) restores too, and is left as
+  // it was.
+  void restoresFromCopyOfDatabaseFile_data() {
+    QTest::addColumn<int>("version");
+    QTest::newRow("rollback journal") << 1;
+    QTest::newRow("WAL") << 2;
+  }
   void restoresFromCopyOfDatabaseFile() {
+    QFETCH(int, version);
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
     FileDialogs files;
@@ -460,12 +463,14 @@ class TestBackup : public QObject {
     addRecords(live, 12, "a");
     const QStringList saved = dump(live);
     const QString copy = folder.file("copy.mdb");
-    {
-      db::Connection c;
-      QVERIFY(c.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
-      QVERIFY(QFile::copy(live, copy));
+    QVERIFY(QFile::copy(live, copy));
+    if (version == 2) {
+      sqlite3* h = nullptr;
+      QCOMPARE(sqlite3_open(QFile::encodeName(copy).constData(), &h), SQLITE_OK);
+      QCOMPARE(sqlite3_exec(h, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(h);
     }
-    QCOMPARE(headerVersion(copy), 2);
+    QCOMPARE(headerVersion(copy), version);
     const QByteArray bytes = [&] {
       QFile f(copy);
       return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
