@@ -435,6 +435,97 @@ class TestDataFile : public QObject {
     QCOMPARE(grid->cell(999, 0), QString("受测者999"));
     QVERIFY(boxes.texts().filter("出错").isEmpty());
   }
+
+  // A file that is not the program's database: refused with the damaged
+  // file's message by every reader, never changed, and not backed up.
+  void fileThatIsNoProgramDatabase_data() {
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QString>("backupReason");
+    QTest::newRow("zero bytes") << QByteArray("empty") << db::notProgramDatabaseCause();
+    QTest::newRow("no tables") << QByteArray("tableless") << db::notProgramDatabaseCause();
+    QTest::newRow("text") << QByteArray("text") << db::notProgramDatabaseCause();
+    QTest::newRow("records table missing") << QByteArray("items") << QString("缺少数据表 用户信息");
+  }
+  void fileThatIsNoProgramDatabase() {
+    QFETCH(QByteArray, kind);
+    QFETCH(QString, backupReason);
+    test::ProgramFolder folder;
+    const QString path = folder.databasePath();
+    if (kind == "items") {
+      QVERIFY(Lone(path).rows("DROP TABLE 用户信息") == QStringList());
+    } else {
+      QVERIFY(QFile::remove(path));
+      {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (kind == "text") f.write("no database in here, only a line of text that is long enough.\n");
+      }
+      if (kind == "tableless") Lone(path).rows("PRAGMA user_version = 7");
+    }
+    const QByteArray before = [&] {
+      QFile f(path);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    test::MessageBoxes boxes;
+    if (kind != "items") {
+      db::Connection c;
+      QVERIFY(!c.ok());
+      QVERIFY2(c.error().startsWith("无法使用数据库文件 " + path + "：" + db::notProgramDatabaseCause()),
+               qPrintable(c.error()));
+      test::showBrowser();
+      QVERIFY(!boxes.shown().isEmpty());
+      QVERIFY2(boxes.shown().first().text.contains(db::notProgramDatabaseCause()),
+               qPrintable(boxes.texts().join('/')));
+      boxes.clear();
+    }
+    test::showQuery();
+    Forms::get<FormZyl3>();
+    QVERIFY(!test::saveThroughReport({}, kRaw));
+    QVERIFY(!boxes.shown().isEmpty());
+
+    QString error;
+    const QString target = folder.file("copy.mdb");
+    QVERIFY(!backup::backupDatabase(target, &error));
+    QVERIFY2(error.contains(backupReason), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(target));
+    Forms::resetForTesting();
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll() == before);
+    QCOMPARE(filesIn(folder.path()), QStringList{"16pf.mdb"});
+  }
+
+  // What a backup or restore killed midway left in the backup folder goes
+  // with the next backup or restore.
+  void staleTemporaryFilesGo_data() {
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("backup") << false;
+    QTest::newRow("restore") << true;
+  }
+  void staleTemporaryFilesGo() {
+    QFETCH(bool, restore);
+    test::ProgramFolder folder;
+    QVERIFY(backup::makeFolder());
+    const QString kept = folder.file("backup/16pf-20260101-080000.mdb");
+    QString error;
+    QVERIFY2(backup::backupDatabase(kept, &error), qPrintable(error));
+    for (const char* name : {".16pf-Ab12Cd.part", ".16pf-Ab12Cd.part-journal", ".16pf-x9Y8z7.part"}) {
+      QFile f(folder.file("backup/") + name);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("left over");
+    }
+    QFile other(folder.file("backup/notes.txt"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    if (restore) {
+      QCOMPARE(backup::restoreDatabase(kept).status, backup::RestoreResult::Status::Restored);
+    } else {
+      QVERIFY2(backup::backupDatabase(folder.file("backup/again.mdb"), &error), qPrintable(error));
+    }
+    const QStringList left = filesIn(folder.file("backup"));
+    QVERIFY2(left.filter(".part").isEmpty(), qPrintable(left.join(' ')));
+    QVERIFY(left.contains("notes.txt") && left.contains("16pf-20260101-080000.mdb"));
+  }
 };
 
 int main(int argc, char** argv) {

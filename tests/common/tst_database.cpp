@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 // The database file: its tables and fields, connections, CountRecords, stdev.
 #include <QFile>
 #include <QSqlQuery>
@@ -178,6 +180,28 @@ class TestDatabase : public QObject {
     QCOMPARE(b.scalar("PRAGMA journal_mode")->toString(), QString("delete"));
     QVERIFY(b.transaction([&] { return bool(b.exec("UPDATE 个性因素 SET 答案='B' WHERE 题号=1")); }));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"16pf.mdb"});
+  }
+
+  // Engine errors say their cause in Chinese first, then the engine's text.
+  void engineErrorsSayTheirCause_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("disk full") << SQLITE_FULL << "磁盘已满";
+    QTest::newRow("read-only file") << SQLITE_READONLY << "文件是只读的";
+    QTest::newRow("read-only folder") << SQLITE_READONLY_DIRECTORY << "文件所在的文件夹是只读的";
+    QTest::newRow("locked") << SQLITE_BUSY << "文件被另一个程序锁定";
+    QTest::newRow("locked in this process") << SQLITE_LOCKED << "文件被另一个程序锁定";
+    QTest::newRow("not a database") << SQLITE_NOTADB << "这不是本程序的数据库文件";
+    QTest::newRow("damaged") << SQLITE_CORRUPT << "这不是本程序的数据库文件";
+    QTest::newRow("other") << SQLITE_ERROR << "";
+  }
+  void engineErrorsSayTheirCause() {
+    QFETCH(int, code);
+    QFETCH(QString, cause);
+    const QString m = db::engineErrorMessage("/p/16pf.mdb", code, "engine words");
+    QVERIFY2(m.startsWith("无法使用数据库文件 /p/16pf.mdb：" + cause), qPrintable(m));
+    QVERIFY2(m.indexOf("engine words") > m.indexOf(cause), qPrintable(m));
+    QCOMPARE(db::engineCause(code).isEmpty(), cause.isEmpty());
   }
 
   void failedTransactionLeavesNothing() {
