@@ -127,6 +127,8 @@ bool DataGrid::refresh(QString* error) {
     return false;
   };
   if (!conn->ok()) return failed();
+  // The taken result stays in memory, apart from the database file.
+  if (!conn->exec(QStringLiteral("PRAGMA temp_store = MEMORY"))) return failed();
   // One statement reads the whole result and ends, releasing the file.
   if (!conn->exec(QStringLiteral("CREATE TEMP TABLE %1 AS %2")
                       .arg(kResultTable, statementOf(source_->selectText())),
