@@ -6,6 +6,7 @@
 // "--child <scenario> <program folder> [argument]".
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +96,20 @@ void say(const QString& line) {
 // Runs fn once the event loop runs.
 void later(std::function<void()> fn) { QTimer::singleShot(0, qApp, std::move(fn)); }
 
+// Runs fn again and again, `ms` apart, until it returns false.
+void repeat(int ms, std::function<bool()> fn) {
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(ms);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, fn = std::move(fn)] {
+    timer->stop();  // fn may run modal loops of its own
+    if (fn())
+      timer->start();
+    else
+      timer->deleteLater();
+  });
+  timer->start();
+}
+
 // An answered item of the questionnaire, which stays loaded and hidden.
 bool answerFirstItem() {
   FormZyl3* q = Forms::get<FormZyl3>();
@@ -109,18 +124,13 @@ bool answerFirstItem() {
 // the program's exits.
 void exitScenario(const QString& exit) {
   app::startProgram();
-  auto* boxes = new test::MessageBoxes;
-  auto step = std::make_shared<std::function<void()>>();
-  *step = [exit, boxes, step] {
+  repeat(50, [exit] {
     auto* main = Forms::peek<app::FormZylMain>();
-    if (!main || !main->isVisible()) {
-      QTimer::singleShot(50, qApp, *step);
-      return;
-    }
+    if (!main || !main->isVisible()) return true;
     if (!answerFirstItem() || !test::saveThroughReport(intakeNamed("出口"), kRaw)) {
       say("not saved");
       QCoreApplication::exit(3);
-      return;
+      return false;
     }
     say("saved");
     if (exit == "button") {
@@ -134,15 +144,12 @@ void exitScenario(const QString& exit) {
       Forms::showModeless(tv);
       tv->findChild<QAction*>("MnuIteamclose")->trigger();
     }
-    Q_UNUSED(boxes);
-  };
-  later(*step);
+    return false;
+  });
 }
 
 // Saves and says so, then waits to be killed.
 void killScenario() {
-  auto* boxes = new test::MessageBoxes;
-  Q_UNUSED(boxes);
   // The questionnaire stays loaded, as after a test, with its connection.
   later([] {
     say(answerFirstItem() && test::saveThroughReport(intakeNamed("保存后"), kRaw) ? "saved"
@@ -152,26 +159,20 @@ void killScenario() {
 
 // Saves one test after another, each said when it is done.
 void burstScenario(int first) {
-  auto* boxes = new test::MessageBoxes;
-  Q_UNUSED(boxes);
-  auto n = std::make_shared<int>(first);
-  auto step = std::make_shared<std::function<void()>>();
-  *step = [n, step, first] {
-    if ((*n == first && !answerFirstItem()) ||
-        !test::saveThroughReport(intakeNamed(QStringLiteral("连续%1").arg(*n)), kRaw)) {
+  repeat(0, [n = first, first]() mutable {
+    if ((n == first && !answerFirstItem()) ||
+        !test::saveThroughReport(intakeNamed(QStringLiteral("连续%1").arg(n)), kRaw)) {
       say("not saved");
-      return;
+      return false;
     }
-    say(QStringLiteral("saved %1").arg((*n)++));
-    later(*step);
-  };
-  later(*step);
+    say(QStringLiteral("saved %1").arg(n++));
+    return true;
+  });
 }
 
 // Everything that only reads works; every write is refused with a message
 // that the file cannot be written. Says "ok <what>" or "fail <what>: why".
-void readOnlyScenario(const QString& elsewhere) {
-  auto* boxes = new test::MessageBoxes;
+void readOnlyScenario(test::MessageBoxes* boxes, const QString& elsewhere) {
   later([boxes, elsewhere] {
     auto check = [&](const QString& what, bool ok, const QString& why = {}) {
       say((ok ? "ok " : "fail ") + what + (ok ? QString() : ": " + why + " / " + boxes->texts().join(" / ")));
@@ -216,12 +217,15 @@ int childMain(int argc, char** argv) {
   const QString arg = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
   // Root writes whatever the permissions say: the read-only cases run as
   // nobody.
-  if (scenario == "readonly" && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
-    return 4;
+  if (scenario == "readonly" && geteuid() == 0) {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) return 4;
+    prctl(PR_SET_DUMPABLE, 1);  // the leak checker of the sanitizer build traces the process
+  }
   QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
   QApplication app(argc, argv);
   initApplication();
   setProgramFolderForTesting(folder);
+  test::MessageBoxes boxes;
   if (scenario == "exit")
     exitScenario(arg);
   else if (scenario == "kill")
@@ -229,7 +233,7 @@ int childMain(int argc, char** argv) {
   else if (scenario == "burst")
     burstScenario(arg.toInt());
   else if (scenario == "readonly")
-    readOnlyScenario(arg);
+    readOnlyScenario(&boxes, arg);
   else
     return 2;
   return app.exec();
