@@ -56,6 +56,11 @@ QStringList filesIn(const QString& dir) {
   return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // Opens a database file on its own (with what is beside it) and runs a query.
 struct Lone {
   explicit Lone(const QString& path) {
@@ -373,10 +378,7 @@ class TestDataFile : public QObject {
       QVERIFY(chmod(QFile::encodeName(db).constData(), 0444) == 0);
       QVERIFY(chmod(QFile::encodeName(folder.path()).constData(), root ? 0777 : 0755) == 0);
     }
-    const QByteArray before = [&] {
-      QFile f(db);
-      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
+    const QByteArray before = bytesOf(db);
     const QStringList filesBefore = filesIn(folder.path());
     {
       Child child({"readonly", folder.path(), elsewhere.path()});
@@ -388,9 +390,7 @@ class TestDataFile : public QObject {
                                          "ok delete refused", "ok restore refused", "done"}));
     }
     chmod(QFile::encodeName(folder.path()).constData(), 0700);
-    QFile f(db);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll() == before);
+    QVERIFY(bytesOf(db) == before);
     QCOMPARE(filesIn(folder.path()), filesBefore);
     QVERIFY(!QFileInfo::exists(folder.file("backup")));
     QCOMPARE(test::storedValues("姓名", QDir(elsewhere.path()).filePath("copy.mdb")),
@@ -466,10 +466,7 @@ class TestDataFile : public QObject {
       }
       if (kind == "tableless") Lone(path).rows("PRAGMA user_version = 7");
     }
-    const QByteArray before = [&] {
-      QFile f(path);
-      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
+    const QByteArray before = bytesOf(path);
     test::MessageBoxes boxes;
     if (kind != "items") {
       db::Connection c;
@@ -493,9 +490,7 @@ class TestDataFile : public QObject {
     QVERIFY2(error.contains(backupReason), qPrintable(error));
     QVERIFY(!QFileInfo::exists(target));
     Forms::resetForTesting();
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll() == before);
+    QVERIFY(bytesOf(path) == before);
     QCOMPARE(filesIn(folder.path()), QStringList{"16pf.mdb"});
   }
 
