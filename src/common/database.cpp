@@ -101,12 +101,16 @@ QString engineCause(int code) {
   }
 }
 
-QString engineErrorMessage(const QString& path, int code, const QString& engineText) {
+QString engineErrorDetail(int code, const QString& engineText) {
   const QString cause = engineCause(code);
-  if (cause.isEmpty()) return fileErrorMessage(path, engineText);
+  if (cause.isEmpty()) return engineText;
   QString detail = cause + QStringLiteral("。");
   if (!engineText.isEmpty()) detail += QStringLiteral("（数据库引擎：%1）").arg(engineText);
-  return fileErrorMessage(path, detail);
+  return detail;
+}
+
+QString engineErrorMessage(const QString& path, int code, const QString& engineText) {
+  return fileErrorMessage(path, engineErrorDetail(code, engineText));
 }
 
 void registerFunctions(QSqlDatabase& db) {
@@ -257,7 +261,9 @@ bool runScript(sqlite3* h, const QString& script, QString* error) {
   const QByteArray all = ("BEGIN;\n" + script + "\nCOMMIT;").toUtf8();
   const int rc = sqlite3_exec(h, all.constData(), nullptr, nullptr, &msg);
   if (rc != SQLITE_OK) {
-    if (error) *error = msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (error)
+      *error = engineErrorDetail(sqlite3_extended_errcode(h),
+                                 msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errstr(rc)));
     if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   sqlite3_free(msg);

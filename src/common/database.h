@@ -70,8 +70,12 @@ QString fileErrorMessage(const QString& path, const QString& detail);
 // Chinese, for the causes a user can act on: disk full, read-only, locked by
 // another program, not this program's database file. Empty for others.
 QString engineCause(int code);
-// The message of an engine error about a database file: it names the file
-// and says the cause in Chinese first, then the engine's own text.
+// An engine error as the detail of a message: the cause in Chinese first,
+// then the engine's own text; the engine's text alone when the cause is none
+// of those.
+QString engineErrorDetail(int code, const QString& engineText);
+// The message of an engine error about a database file: it names the file,
+// then gives engineErrorDetail.
 QString engineErrorMessage(const QString& path, int code, const QString& engineText);
 // The cause given for a file that is not this program's database file (empty,
 // damaged, or without the program's tables).

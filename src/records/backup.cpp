@@ -25,9 +25,11 @@ constexpr int kBusyRetries = 50;
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// What the engine said, its cause in Chinese first.
 QString engineMessage(sqlite3* h, int rc) {
-  if (h && sqlite3_errcode(h) != SQLITE_OK) return QString::fromUtf8(sqlite3_errmsg(h));
-  return QString::fromUtf8(sqlite3_errstr(rc));
+  if (h && sqlite3_errcode(h) != SQLITE_OK)
+    return db::engineErrorDetail(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+  return db::engineErrorDetail(rc, QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
 bool fail(QString* error, const QString& message) {
@@ -220,7 +222,7 @@ bool copyToFile(db::Connection& live, const QString& target, bool replace, QStri
   const int closed = sqlite3_close_v2(dest);
   if (rc == SQLITE_OK && closed != SQLITE_OK) {
     rc = closed;
-    detail = QString::fromUtf8(sqlite3_errstr(closed));
+    detail = engineMessage(nullptr, closed);
   }
   if (rc != SQLITE_OK)
     return fail(error, QStringLiteral("无法写入备份文件 %1：%2").arg(native(target), detail));

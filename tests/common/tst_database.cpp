@@ -202,6 +202,9 @@ class TestDatabase : public QObject {
     QVERIFY2(m.startsWith("无法使用数据库文件 /p/16pf.mdb：" + cause), qPrintable(m));
     QVERIFY2(m.indexOf("engine words") > m.indexOf(cause), qPrintable(m));
     QCOMPARE(db::engineCause(code).isEmpty(), cause.isEmpty());
+    // The same shape without the file, for messages that name it otherwise.
+    QVERIFY(m.endsWith(db::engineErrorDetail(code, "engine words")));
+    QVERIFY(db::engineErrorDetail(code, "engine words").startsWith(cause));
   }
 
   void failedTransactionLeavesNothing() {
