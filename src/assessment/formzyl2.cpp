@@ -32,7 +32,7 @@ namespace {
 QLineEdit* entryBox(QWidget* parent, const QString& name, int x, int y, int w, int maxLength = 0) {
   QLineEdit* t = ui::textBox(parent, name, QString(), x, y, w, 330);
   ui::setFont(t, QStringLiteral("宋体"), 12);
-  if (maxLength > 0) t->setMaxLength(maxLength);
+  if (maxLength > 0) ui::setCharLimit(t, maxLength);
   return t;
 }
 QComboBox* entryCombo(QWidget* parent, const QString& name, int x, int y, int w,

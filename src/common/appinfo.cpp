@@ -9,6 +9,8 @@ extern "C" {
 }
 
 #include "common/fonts.h"
+#include "common/keyboard.h"
+#include "common/language.h"
 
 namespace pf16 {
 
@@ -43,6 +45,8 @@ void initApplication() {
   QGuiApplication::setApplicationDisplayName(QString());
   // The program decides itself when it ends (see Forms::checkProgramEnd).
   QGuiApplication::setQuitOnLastWindowClosed(false);
+  language::install();
+  keyboard::installButtonKeys();
   installFontSubstitutions();
   // The default font of the windows.
   QApplication::setFont(designFont(QStringLiteral("宋体"), 9));

@@ -18,8 +18,8 @@ QString programFile(const QString& name);
 // folder of the executable.
 void setProgramFolderForTesting(const QString& folder);
 
-// Application-wide set-up shared by main() and the tests: names, fonts,
-// quit rule.
+// Application-wide set-up shared by main() and the tests: names, Qt's texts
+// in Chinese, keys, fonts, quit rule.
 void initApplication();
 
 }  // namespace pf16

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextBoundaryFinder>
+#include <QValidator>
 
 #include "common/fonts.h"
 #include "common/units.h"
@@ -100,6 +102,52 @@ void setBackColor(QWidget* w, const QColor& c) {
   p.setColor(QPalette::Button, c);
   w->setPalette(p);
   w->setAutoFillBackground(true);
+}
+
+QList<int> characterStarts(const QString& text) {
+  QList<int> starts;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  for (qsizetype at = 0; at >= 0 && at <= text.size(); at = finder.toNextBoundary()) {
+    starts << int(at);
+    if (at == text.size()) break;
+  }
+  if (starts.isEmpty() || starts.constLast() != text.size()) starts << int(text.size());
+  return starts;
+}
+
+namespace {
+// A change that overfills the box loses the characters just before the
+// cursor, which are the ones it brought in.
+class CharLimit : public QValidator {
+ public:
+  CharLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+  int limit() const { return limit_; }
+  State validate(QString& text, int& pos) const override {
+    const QList<int> starts = characterStarts(text);
+    const int count = int(starts.size()) - 1;
+    if (count <= limit_) return Acceptable;
+    const int excess = count - limit_;
+    int k = 0;
+    while (k < count && starts.at(k) < pos) ++k;
+    if (k < excess) k = count;  // the cursor is not behind the new text
+    const int from = starts.at(k - excess);
+    text.remove(from, starts.at(k) - from);
+    pos = from;
+    return Acceptable;
+  }
+
+ private:
+  int limit_;
+};
+}  // namespace
+
+void setCharLimit(QLineEdit* box, int characters) {
+  box->setValidator(new CharLimit(characters, box));
+}
+
+int charLimit(const QLineEdit* box) {
+  const auto* limit = dynamic_cast<const CharLimit*>(box->validator());
+  return limit ? limit->limit() : 0;
 }
 
 void setOptionValue(QRadioButton* o, bool value) {

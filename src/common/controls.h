@@ -44,6 +44,16 @@ void setBackColor(QWidget* w, const QColor& c);
 // Re-sizes a self-sizing label to its caption (after the caption changed).
 void autoSize(QLabel* l);
 
+// A text box that holds at most that many characters, each counted whole
+// (an emoji or an accented letter is one, never split): typed or pasted text
+// beyond the limit is left out, as a maximum length does.
+void setCharLimit(QLineEdit* box, int characters);
+// The box's character limit, 0 for none.
+int charLimit(const QLineEdit* box);
+// Where the text's characters (as setCharLimit counts them) begin, with the
+// text's end last.
+QList<int> characterStarts(const QString& text);
+
 // An option button's value can be cleared by code, as the designs do.
 void setOptionValue(QRadioButton* o, bool value);
 

@@ -33,8 +33,9 @@ void applyPatterns(QFileDialog& dlg, const FileRequest& req) {
 std::optional<QString> runFileDialog(const FileRequest& req) {
   if (fileResponder()) return fileResponder()(req);
   QFileDialog dlg(QApplication::activeWindow(), req.title, req.directory);
-  // Qt's own dialog, whose listing can take patterns apart from the texts.
-  if (!req.patterns.isEmpty()) dlg.setOption(QFileDialog::DontUseNativeDialog);
+  // Qt's own dialog: it speaks the program's language whatever the desktop's,
+  // and its listing can take patterns apart from the texts.
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setAcceptMode(req.kind == FileRequest::Kind::Open ? QFileDialog::AcceptOpen
                                                         : QFileDialog::AcceptSave);
   dlg.setFileMode(req.kind == FileRequest::Kind::Open ? QFileDialog::ExistingFile

@@ -18,12 +18,19 @@ Responder& responder() {
 void setResponder(Responder r) { responder() = std::move(r); }
 
 Result show(const QString& text, Icon icon, Buttons buttons, const QString& title) {
-  Request req{text, icon, buttons, title.isEmpty() ? kAppTitle : title};
+  return showWithDetail(text, QString(), icon, buttons, title);
+}
+
+Result showWithDetail(const QString& text, const QString& detail, Icon icon, Buttons buttons,
+                      const QString& title) {
+  Request req{text, icon, buttons, title.isEmpty() ? kAppTitle : title, detail.trimmed()};
   if (responder()) return responder()(req);
 
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(req.title);
   box.setText(text);
+  if (!req.detail.isEmpty()) box.setInformativeText(QStringLiteral("详细信息：") + req.detail);
+  // After the texts: it holds for both.
   box.setTextFormat(Qt::PlainText);
   switch (icon) {
     case Icon::None: box.setIcon(QMessageBox::NoIcon); break;

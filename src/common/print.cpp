@@ -23,8 +23,8 @@ int& lastJob() {
   return id;
 }
 
-bool fail(const QString& reason) {
-  showFailure(reason);
+bool fail(const QString& reason, const QString& detail = QString()) {
+  showFailure(reason, detail);
   return false;
 }
 
@@ -34,9 +34,33 @@ QString failureMessage(const QString& reason) {
   return QStringLiteral("打印失败：%1，没有打印任何内容。").arg(reason);
 }
 
-void showFailure(const QString& reason) {
-  msgbox::show(failureMessage(reason), msgbox::Icon::Critical, msgbox::Buttons::Ok,
-               kFailureTitle);
+void showFailure(const QString& reason, const QString& detail) {
+  msgbox::showWithDetail(failureMessage(reason), detail, msgbox::Icon::Critical,
+                         msgbox::Buttons::Ok, kFailureTitle);
+}
+
+QString refusalReason(int ippStatus) {
+  switch (ippStatus) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+      return QStringLiteral("打印机不接受打印任务");
+    case IPP_STATUS_ERROR_BUSY:
+      return QStringLiteral("打印机正忙");
+    case IPP_STATUS_ERROR_NOT_FOUND:
+      return QStringLiteral("找不到打印机");
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+      return QStringLiteral("没有使用打印机的权限");
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+      return QStringLiteral("打印机不能处理打印页面");
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+    case IPP_STATUS_ERROR_DEVICE:
+    case IPP_STATUS_ERROR_TEMPORARY:
+      return QStringLiteral("打印服务暂时不可用");
+    default:
+      return QStringLiteral("打印机拒绝了打印任务");
+  }
 }
 
 void renderForm(Form* form, QPainter& painter, double scale) {
@@ -109,11 +133,8 @@ bool printForm(Form* form) {
   const QByteArray title = form->windowTitle().toUtf8();
   const int job = cupsPrintFile(name.constData(), QFile::encodeName(file).constData(),
                                 title.constData(), 0, nullptr);
-  if (job <= 0) {
-    const QString detail = QString::fromUtf8(cupsLastErrorString());
-    return fail(detail.isEmpty() ? QStringLiteral("打印机拒绝了打印任务")
-                                 : QStringLiteral("打印机报告错误：%1").arg(detail));
-  }
+  if (job <= 0)
+    return fail(refusalReason(cupsLastError()), QString::fromUtf8(cupsLastErrorString()));
   lastJob() = job;
   return true;
 }

@@ -21,8 +21,13 @@ inline const QString kFailureTitle = QStringLiteral("出错信息");
 // "没有可用的打印机": it says that nothing was printed.
 QString failureMessage(const QString& reason);
 
-// Shows the message of a print that cannot happen.
-void showFailure(const QString& reason);
+// Shows the message of a print that cannot happen; the printing system's own
+// text, where there is one, follows as a detail.
+void showFailure(const QString& reason, const QString& detail = QString());
+
+// The cause, in Chinese, of a job the printing system refused with that IPP
+// status.
+QString refusalReason(int ippStatus);
 
 // Paints the window's image with the painter, its top left at the painter's
 // origin, `scale` device units to one logical pixel. A window that was never

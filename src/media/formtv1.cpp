@@ -15,6 +15,7 @@
 #include "common/msgbox.h"
 #include "common/units.h"
 #include "media/mediaplayer.h"
+#include "media/notewindow.h"
 
 namespace pf16::media {
 
@@ -151,15 +152,19 @@ void Formtv1::volumeDown() {
   if (v >= kVolumeFloor) player_->setVolume(v);
 }
 
-// "说明": the note file of the program's folder in the system's text viewer.
+// "说明": the note file of the program's folder in the system's text viewer,
+// or in the program's own note window where the desktop has none.
 void Formtv1::showNote() {
   const QString note = programFile(QStringLiteral("vopeupdate.txt"));
   if (!QFileInfo(note).isFile()) {
     msgbox::show(QStringLiteral("找不到说明文件：") + note, msgbox::Icon::Warning);
     return;
   }
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(note)))
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(note))) return;
+  if (!Forms::get<NoteWindow>()->showFile(note)) {
+    Forms::unload<NoteWindow>();
     msgbox::show(QStringLiteral("无法打开说明文件：") + note, msgbox::Icon::Warning);
+  }
 }
 
 }  // namespace pf16::media

@@ -187,7 +187,9 @@ void FormZyl12::queryByField(const QString& field, const QString& text,
 }
 
 void FormZyl12::queryByTestDate() {
-  const auto y = datePart(ui::comboText(cboYear_));
+  const QString yearText = ui::comboText(cboYear_);
+  auto y = datePart(yearText);
+  if (y) y = dates::typedYear(yearText);
   const auto m = datePart(ui::comboText(cboMonth_));
   const auto d = datePart(ui::comboText(cboDay_));
   const QDate day = y && m && d ? QDate(*y, *m, *d) : QDate();

@@ -1,4 +1,5 @@
 // The first windows of a test: instructions, personal data, mode choice.
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +70,52 @@ class TestIntake : public QObject {
     QVERIFY(!enabled(startTest(), "Command1"));
   }
 
+  // The keyboard as on Windows: Space ticks "我知道了", Tab reaches "确  定",
+  // and Return (or Enter) on it goes on to the personal data.
+  void keyboardGoesOn_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+  }
+  void keyboardGoesOn() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    test::ProgramFolder folder;
+    test::ModalDriver modal;
+    FormZYl1* w = startTest();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto* ok = test::ctl<QPushButton>(w, "Command1");
+    test::ctl<QWidget>(w, "Option1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(checked(w, "Option1"));
+    QVERIFY(ok->isEnabled());
+    // Return with Ctrl does not press it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(ok), 10000);
+    QTest::keyClick(ok, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(modal.shownModal().isEmpty());
+    bool shown = false;
+    modal.on("formzyl2", [&](Form* f) {
+      shown = true;
+      test::click(f, "Command2");  // 取  消
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(shown);
+    QCOMPARE(modal.shownModal(), QStringList{"formzyl2"});
+  }
+
+  // A button that is disabled takes no key.
+  void keyboardOnADisabledButton() {
+    test::ProgramFolder folder;
+    test::ModalDriver modal;
+    FormZYl1* w = startTest();
+    QTest::keyClick(test::ctl<QPushButton>(w, "Command1"), Qt::Key_Return);
+    QVERIFY(modal.shownModal().isEmpty());
+    QVERIFY(w->isVisible());
+  }
+
   void personalDataLoad_data() {
     QTest::addColumn<int>("records");
     QTest::addColumn<QString>("systemNumber");
@@ -101,7 +148,11 @@ class TestIntake : public QObject {
       QCOMPARE(c->count(), 16);
       QCOMPARE(c->currentText(), QString());
     }
-    QCOMPARE(test::ctl<QLineEdit>(w, "Text2")->maxLength(), 3);
+    QCOMPARE(ui::charLimit(test::ctl<QLineEdit>(w, "Text2")), 3);
+    QCOMPARE(ui::charLimit(test::ctl<QLineEdit>(w, "Text6")), 4);
+    QCOMPARE(ui::charLimit(test::ctl<QLineEdit>(w, "Text7")), 2);
+    QCOMPARE(ui::charLimit(test::ctl<QLineEdit>(w, "Text8")), 2);
+    QCOMPARE(ui::charLimit(test::ctl<QLineEdit>(w, "Text1")), 0);
   }
 
   void sexGate_data() {

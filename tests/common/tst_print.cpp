@@ -171,15 +171,22 @@ class TestPrint : public QObject {
     QVERIFY(!sheet->isVisible());
   }
 
+  // The cause in Chinese; the printing system's own text only as a detail.
   void printThatCannotHappenSaysNothingWasPrinted_data() {
     QTest::addColumn<bool>("noScheduler");
-    QTest::addColumn<QString>("reasonStart");
-    QTest::newRow("no printer") << true << QStringLiteral("打印失败：没有可用的打印机，");
-    QTest::newRow("printer refuses the job") << false << QStringLiteral("打印失败：打印机报告错误：");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("no printer") << true
+                                << QStringLiteral("打印失败：没有可用的打印机，没有打印任何内容。")
+                                << QString();
+    QTest::newRow("printer refuses the job")
+        << false << QStringLiteral("打印失败：打印机不接受打印任务，没有打印任何内容。")
+        << QStringLiteral("not accepting jobs");
   }
   void printThatCannotHappenSaysNothingWasPrinted() {
     QFETCH(bool, noScheduler);
-    QFETCH(QString, reasonStart);
+    QFETCH(QString, text);
+    QFETCH(QString, detail);
     if (!noScheduler) {
       const QString problem = test::printQueueProblem();
       QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -204,8 +211,11 @@ class TestPrint : public QObject {
     QCOMPARE(box.title, QStringLiteral("出错信息"));
     QCOMPARE(box.icon, msgbox::Icon::Critical);
     QCOMPARE(box.buttons, msgbox::Buttons::Ok);
-    QVERIFY2(box.text.startsWith(reasonStart), qPrintable(box.text));
-    QVERIFY(box.text.endsWith(QStringLiteral("没有打印任何内容。")));
+    QCOMPARE(box.text, text);
+    if (detail.isEmpty())
+      QVERIFY(box.detail.isEmpty());
+    else
+      QVERIFY2(box.detail.contains(detail), qPrintable(box.detail));
     QVERIFY(Forms::isLoaded<Sheet>());
     QVERIFY(!sheet->isVisible());
   }

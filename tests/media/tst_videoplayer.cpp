@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSlider>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVideoSink>
@@ -21,12 +23,14 @@
 #include "media/formtv1.h"
 #include "media/mci.h"
 #include "media/mediaplayer.h"
+#include "media/notewindow.h"
 #include "media_support.h"
 #include "testenv.h"
 
 using namespace pf16;
 using media::Formtv1;
 using media::MediaPlayer;
+using media::NoteWindow;
 using test::FileAnswer;
 using test::InputAnswer;
 
@@ -477,12 +481,40 @@ class TestVideoPlayer : public QObject {
     Formtv1* w = shownWindow();
     action(w, "examp")->trigger();
     QCOMPARE(boxes.texts(), QStringList{"找不到说明文件：" + folder.file("vopeupdate.txt")});
-    // Headless there is no text viewer to start.
-    QVERIFY(test::writeFile(folder.file("vopeupdate.txt"), "note"));
-    boxes.clear();
-    action(w, "examp")->trigger();
-    QCOMPARE(boxes.texts(), QStringList{"无法打开说明文件：" + folder.file("vopeupdate.txt")});
     QCOMPARE(boxes.shown().first().icon, msgbox::Icon::Warning);
+    QVERIFY(!Forms::isLoaded<NoteWindow>());
+  }
+
+  // Headless there is no desktop program for text files: the note shows in
+  // the program's own read-only window, in Chinese, however it was saved.
+  void noteWithoutADesktopOpener_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QString text = QStringLiteral("视频播放说明\n第二行 line two\n");
+    QTest::newRow("UTF-8") << text.toUtf8();
+    QStringEncoder gb("GB18030");
+    QTest::newRow("GB18030") << QByteArray(gb(text));
+  }
+  void noteWithoutADesktopOpener() {
+    QFETCH(QByteArray, bytes);
+    test::ProgramFolder folder;
+    test::MessageBoxes boxes;
+    Formtv1* w = shownWindow();
+    QVERIFY(test::writeFile(folder.file("vopeupdate.txt"), bytes));
+    action(w, "examp")->trigger();
+    QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.texts().join('|')));
+    auto* note = Forms::peek<NoteWindow>();
+    QVERIFY(note);
+    QTRY_VERIFY_WITH_TIMEOUT(note->isVisible(), 10000);
+    QCOMPARE(note->windowTitle(), QStringLiteral("vopeupdate.txt - 说明"));
+    auto* view = test::ctl<QPlainTextEdit>(note, "Text1");
+    QVERIFY(view);
+    QVERIFY(view->isReadOnly());
+    QCOMPARE(view->toPlainText(), QStringLiteral("视频播放说明\n第二行 line two\n"));
+    // A second "说明" shows the same window; the video window stays open.
+    action(w, "examp")->trigger();
+    QCOMPARE(Forms::peek<NoteWindow>(), note);
+    QVERIFY(w->isVisible());
+    test::savePng(note, QDir::temp().filePath("pf16-notewindow.png"));
   }
 
   // "VCD播放" shows the window; the close box unloads it and leaves the other

@@ -289,6 +289,42 @@ class TestQuery : public QObject {
     QCOMPARE(gridNames(w), names);
   }
 
+  // A typed year of one or two digits reads as the Windows date conversion
+  // reads it: 0 to 29 in this century, 30 to 99 in the last.
+  void twoDigitYear_data() {
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("24") << "24" << QStringList{"二〇二四"};
+    QTest::newRow("29") << "29" << QStringList{"二〇二九"};
+    QTest::newRow("30") << "30" << QStringList{"一九三〇"};
+    QTest::newRow("99") << "99" << QStringList{"一九九九"};
+    QTest::newRow("00") << "00" << QStringList{"二〇〇〇"};
+    QTest::newRow("0") << "0" << QStringList{"二〇〇〇"};
+    QTest::newRow("2024 stands") << "2024" << QStringList{"二〇二四"};
+  }
+  void twoDigitYear() {
+    QFETCH(QString, year);
+    QFETCH(QStringList, names);
+    test::ProgramFolder folder;
+    QVERIFY(test::insertRecords({
+        named(0, "二〇二四", "男", "本科", "学生", QDate(2024, 5, 6)),
+        named(1, "二〇二九", "男", "本科", "学生", QDate(2029, 5, 6)),
+        named(2, "一九三〇", "女", "本科", "学生", QDate(1930, 5, 6)),
+        named(3, "一九九九", "女", "本科", "学生", QDate(1999, 5, 6)),
+        named(4, "二〇〇〇", "女", "本科", "学生", QDate(2000, 5, 6)),
+        named(5, "零零二四", "女", "本科", "学生", QDate(24, 5, 6)),
+    }));
+    test::MessageBoxes boxes;
+    FormZyl12* w = test::showQuery();
+    test::click(w, "Option5");
+    retype(w, "CboYear", year);
+    retype(w, "cboMonth", "5");
+    retype(w, "cboDay", "6");
+    test::click(w, "Command5");
+    QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.texts().join('|')));
+    QCOMPARE(gridNames(w), names);
+  }
+
   // After 2020 the year box shows the current year and the query finds it.
   void yearBeyondTheList() {
     dates::setTodayForTesting(QDate(2031, 1, 2));

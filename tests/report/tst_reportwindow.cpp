@@ -1,8 +1,12 @@
 // The report window: its load, the handover, "计  算", the save and the
 // ways it closes.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QTest>
 
 #include "assess_support.h"
@@ -248,6 +252,62 @@ class TestReportWindow : public QObject {
     });
     QVERIFY(boxes.shown().isEmpty());
     dates::setTodayForTesting(QDate());
+  }
+
+  // A box with a character limit keeps an emoji whole or leaves it out whole,
+  // pasted or typed; the stored texts are valid UTF-8.
+  void limitedBoxKeepsCharactersWhole_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("fits: kept whole") << "Text6" << "abc😀" << "" << "abc😀" << "年";
+    QTest::newRow("over: left out whole") << "Text6" << "abcd😀" << "" << "abcd" << "年";
+    QTest::newRow("in the middle") << "Text6" << "20😀24" << "" << "20😀2" << "年";
+    QTest::newRow("typed into a full box") << "Text6" << "2026" << "😀" << "2026" << "年";
+    QTest::newRow("typed into the last place") << "Text6" << "202" << "😀" << "202😀" << "年";
+    QTest::newRow("a sequence is one character") << "Text8" << "👍🏽" << "12" << "👍🏽1" << "日";
+    QTest::newRow("two-place box") << "Text7" << "1😀😀" << "" << "1😀" << "月";
+  }
+  void limitedBoxKeepsCharactersWhole() {
+    QFETCH(QString, box);
+    QFETCH(QString, pasted);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, field);
+    test::ProgramFolder folder;
+    test::MessageBoxes boxes;
+    test::ModalDriver modal;
+    Form* intake = test::loadIntake({});
+    auto* edit = test::ctl<QLineEdit>(intake, box);
+    QVERIFY(edit);
+    edit->clear();
+    QGuiApplication::clipboard()->setText(pasted);
+    edit->paste();
+    if (!typed.isEmpty()) {
+      edit->end(false);
+      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+      QApplication::sendEvent(edit, &key);
+    }
+    QCOMPARE(edit->text(), stored);
+    modal.on("formzyl4", [&](Form* f) {
+      test::click(f, "Command1");
+      test::click(f, "Command5");
+      f->hide();
+    });
+    std::array<QString, kFactorCount> scores;
+    for (int i = 0; i < kFactorCount; ++i) scores[i] = kProfileRaw.value(i);
+    handOverToReport(scores);
+    QCOMPARE(modal.pending(), 0);
+    db::Connection c;
+    auto q = c.exec(QStringLiteral("SELECT CAST(\"%1\" AS BLOB) FROM 用户信息").arg(field));
+    QVERIFY(q && q->next());
+    const QByteArray bytes = q->value(0).toByteArray();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    QVERIFY2(!utf8.hasError(), bytes.toHex().constData());
+    QCOMPARE(text, stored);
   }
 
   // A report for which no group applies stores "0" standard scores.
