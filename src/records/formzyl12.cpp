@@ -29,6 +29,13 @@ const QColor kFrameBack = ui::rgb(128, 128, 255);
 const QColor kRowText = ui::rgb(255, 192, 255);
 const QColor kHeadText = ui::rgb(255, 192, 128);
 
+// The date boxes are widened where the substituted font needs it (a
+// four-digit year, a two-digit month beside the drop-down arrow); the day box
+// and the column of "确定" with its head move right by what they grew.
+constexpr int kYearW = 735 + 30, kMonthW = 495 + 90, kDayW = 615;
+constexpr int kYearX = 1440, kMonthX = kYearX + kYearW - 15, kDayX = kMonthX + kMonthW - 15;
+constexpr int kButtonX = kDayX + kDayW - 15;
+
 // Query text pieces.
 const QString kSelectAll = QStringLiteral("select * from 用户信息");
 const QString kWhere = QStringLiteral(" where ");
@@ -88,7 +95,7 @@ FormZyl12::FormZyl12() : Form(QStringLiteral("formzyl12")) {
   setFrameColours(frame);
   frameLabel(frame, "Label6", QStringLiteral("分    类"), 960, 480, 735, 255, kHeadText);
   frameLabel(frame, "Label7", QStringLiteral("条  件"), 2160, 480, 615, 255, kHeadText);
-  frameLabel(frame, "Label9", QStringLiteral("查  询"), 3240, 480, 615, 255, kHeadText);
+  frameLabel(frame, "Label9", QStringLiteral("查  询"), kButtonX, 480, 615, 255, kHeadText);
 
   struct RowPlace {
     int optionY, optionH, labelY, labelW, inputY;
@@ -111,7 +118,7 @@ FormZyl12::FormZyl12() : Form(QStringLiteral("formzyl12")) {
     frameLabel(frame, QStringLiteral("Label%1").arg(i + 1).toUtf8().constData(),
                QString::fromUtf8(r.caption), 960, r.labelY, r.labelW, 255, kRowText);
     buttons_[i] = ui::button(frame, QStringLiteral("Command%1").arg(i + 1), QStringLiteral("确定"),
-                             3240, r.inputY, 735, 255);
+                             kButtonX, r.inputY, 735, 255);
     connect(o, &QRadioButton::toggled, this, [this, i](bool on) {
       if (on) chooseRow(i);
     });
@@ -128,9 +135,9 @@ FormZyl12::FormZyl12() : Form(QStringLiteral("formzyl12")) {
                           .split(' '));
   QStringList years;
   for (int y = 2000; y <= 2020; ++y) years << QString::number(y);
-  cboYear_ = ui::combo(frame, QStringLiteral("CboYear"), 1440, 2400, 735, 300, years);
-  cboMonth_ = ui::combo(frame, QStringLiteral("cboMonth"), 2160, 2400, 495, 300);
-  cboDay_ = ui::combo(frame, QStringLiteral("cboDay"), 2640, 2400, 615, 300);
+  cboYear_ = ui::combo(frame, QStringLiteral("CboYear"), kYearX, 2400, kYearW, 300, years);
+  cboMonth_ = ui::combo(frame, QStringLiteral("cboMonth"), kMonthX, 2400, kMonthW, 300);
+  cboDay_ = ui::combo(frame, QStringLiteral("cboDay"), kDayX, 2400, kDayW, 300);
 
   const std::array<std::function<QString()>, 4> inputTexts = {
       [this] { return text1_->text(); }, [this] { return ui::comboText(combo1_); },

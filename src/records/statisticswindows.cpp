@@ -112,7 +112,8 @@ void buttons(StatisticsDesign& d, int printX, int printW, int exitX, int exitW) 
 StatisticsDesign designFormzyl14() {
   StatisticsDesign d = sheet("formzyl14", "16PF性格特质测试样本统计分析", "16PF测试统计分析",
                              true, 4380, 960, 480, 2895);
-  totalLine(d, 960, 1440, 2400, 375, 3000);
+  // The total is widened from 375 to show five digits in the substituted font.
+  totalLine(d, 960, 1440, 2400, 525, 3000);
   menLine(d, 1320, 720, 1080, 735, 1920);
   womenLine(d, 1320, 2280, 2640, 735, 3360);
   table(d, 1680, 600, {735, 255}, 480, 1920, 3240, 2040);
