@@ -21,6 +21,7 @@
 #include "common/dates.h"
 #include "common/dialogs.h"
 #include "common/language.h"
+#include "report/formzyl5.h"
 #include "testenv.h"
 
 using namespace pf16;
@@ -189,6 +190,16 @@ class TestLanguage : public QObject {
     QTest::newRow("21 December") << QDate(2026, 12, 21) << "2026/12/21";
     QTest::newRow("5 January") << QDate(2027, 1, 5) << "2027/1/5";
   }
+  // The date of a printed report sheet.
+  void reportSheetDate() {
+    test::ProgramFolder folder;
+    dates::setTodayForTesting(QDate(2026, 12, 21));
+    Formzyl5* sheet = Forms::get<Formzyl5>();
+    const QString shown = sheet->sheet().text(1);
+    dates::setTodayForTesting(QDate());
+    QCOMPARE(shown, QStringLiteral("2026/12/21"));
+  }
+
   void shortDate() {
     QFETCH(QDate, day);
     QFETCH(QString, shown);
