@@ -1,5 +1,6 @@
 // Every text and figure a window or a print layout shows fits its control in
 // the installed fonts, but for the places where the design cuts it.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,7 +10,6 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
-#include <QAbstractItemView>
 #include <QRegularExpression>
 #include <functional>
 #include <utility>
@@ -89,20 +89,16 @@ QStringList misfits(QWidget* root) {
       } else {
         report(l, l->text(), linesWidth(fm, l->text()), cr.width());
       }
-    } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+    } else if (qobject_cast<QPushButton*>(w) || qobject_cast<QRadioButton*>(w)) {
+      auto* b = static_cast<QAbstractButton*>(w);
       if (b->text().isEmpty()) continue;
       QStyleOptionButton opt;
       opt.initFrom(b);
       opt.text = b->text();
-      const QRect cr = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+      const auto contents = qobject_cast<QPushButton*>(w) ? QStyle::SE_PushButtonContents
+                                                          : QStyle::SE_RadioButtonContents;
+      const QRect cr = b->style()->subElementRect(contents, &opt, b);
       report(b, b->text(), linesWidth(fm, withoutMnemonic(b->text())), cr.width());
-    } else if (auto* o = qobject_cast<QRadioButton*>(w)) {
-      if (o->text().isEmpty()) continue;
-      QStyleOptionButton opt;
-      opt.initFrom(o);
-      opt.text = o->text();
-      const QRect cr = o->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, o);
-      report(o, o->text(), linesWidth(fm, withoutMnemonic(o->text())), cr.width());
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
       QStyleOptionComboBox opt;
       opt.initFrom(c);
@@ -212,7 +208,8 @@ class TestTextFit : public QObject {
   }
 
   // The report window after 计  算 with the personal data of a test, and
-  // both report print layouts filled from it.
+  // both report print layouts filled from it. (Personal data longer than
+  // its place on a sheet is cut by design.)
   void reportSheets() {
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
