@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "common/appinfo.h"
+#include "common/msgbox.h"
 #include "common/types.h"
 
 namespace pf16::db {
@@ -104,9 +105,7 @@ QString engineCause(int code) {
 QString engineErrorDetail(int code, const QString& engineText) {
   const QString cause = engineCause(code);
   if (cause.isEmpty()) return engineText;
-  QString detail = cause + QStringLiteral("。");
-  if (!engineText.isEmpty()) detail += QStringLiteral("（数据库引擎：%1）").arg(engineText);
-  return detail;
+  return msgbox::withDetail(cause + QStringLiteral("。"), QStringLiteral("数据库引擎"), engineText);
 }
 
 QString engineErrorMessage(const QString& path, int code, const QString& engineText) {

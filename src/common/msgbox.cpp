@@ -17,20 +17,19 @@ Responder& responder() {
 
 void setResponder(Responder r) { responder() = std::move(r); }
 
-Result show(const QString& text, Icon icon, Buttons buttons, const QString& title) {
-  return showWithDetail(text, QString(), icon, buttons, title);
+QString withDetail(const QString& text, const QString& source, const QString& foreign) {
+  const QString detail = foreign.trimmed();
+  if (detail.isEmpty()) return text;
+  return text + QStringLiteral("（%1：%2）").arg(source, detail);
 }
 
-Result showWithDetail(const QString& text, const QString& detail, Icon icon, Buttons buttons,
-                      const QString& title) {
-  Request req{text, icon, buttons, title.isEmpty() ? kAppTitle : title, detail.trimmed()};
+Result show(const QString& text, Icon icon, Buttons buttons, const QString& title) {
+  Request req{text, icon, buttons, title.isEmpty() ? kAppTitle : title};
   if (responder()) return responder()(req);
 
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(req.title);
   box.setText(text);
-  if (!req.detail.isEmpty()) box.setInformativeText(QStringLiteral("详细信息：") + req.detail);
-  // After the texts: it holds for both.
   box.setTextFormat(Qt::PlainText);
   switch (icon) {
     case Icon::None: box.setIcon(QMessageBox::NoIcon); break;

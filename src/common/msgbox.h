@@ -13,17 +13,16 @@ struct Request {
   Icon icon = Icon::None;
   Buttons buttons = Buttons::Ok;
   QString title;  // as shown: the application title when the box has none of its own
-  QString detail;  // a library's own text (often not Chinese), shown under the text
 };
 
 // A modal message box. An empty title shows the application title.
 Result show(const QString& text, Icon icon = Icon::None, Buttons buttons = Buttons::Ok,
             const QString& title = QString());
 
-// A box whose text gives the cause in Chinese, with a library's own text as a
-// detail after it ("详细信息：..."); no detail when that text is empty.
-Result showWithDetail(const QString& text, const QString& detail, Icon icon = Icon::None,
-                      Buttons buttons = Buttons::Ok, const QString& title = QString());
+// A message that gives the cause in Chinese, followed by a library's own
+// text (often not Chinese) as a detail: "text（source：foreign）"; the text
+// alone when there is no foreign text.
+QString withDetail(const QString& text, const QString& source, const QString& foreign);
 
 // Tests answer message boxes here instead of on screen.
 using Responder = std::function<Result(const Request&)>;

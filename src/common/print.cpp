@@ -35,8 +35,8 @@ QString failureMessage(const QString& reason) {
 }
 
 void showFailure(const QString& reason, const QString& detail) {
-  msgbox::showWithDetail(failureMessage(reason), detail, msgbox::Icon::Critical,
-                         msgbox::Buttons::Ok, kFailureTitle);
+  msgbox::show(msgbox::withDetail(failureMessage(reason), QStringLiteral("打印系统"), detail),
+               msgbox::Icon::Critical, msgbox::Buttons::Ok, kFailureTitle);
 }
 
 QString refusalReason(int ippStatus) {

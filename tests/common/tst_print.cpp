@@ -181,7 +181,7 @@ class TestPrint : public QObject {
                                 << QString();
     QTest::newRow("printer refuses the job")
         << false << QStringLiteral("打印失败：打印机不接受打印任务，没有打印任何内容。")
-        << QStringLiteral("not accepting jobs");
+        << QStringLiteral("is not accepting jobs.");
   }
   void printThatCannotHappenSaysNothingWasPrinted() {
     QFETCH(bool, noScheduler);
@@ -211,11 +211,13 @@ class TestPrint : public QObject {
     QCOMPARE(box.title, QStringLiteral("出错信息"));
     QCOMPARE(box.icon, msgbox::Icon::Critical);
     QCOMPARE(box.buttons, msgbox::Buttons::Ok);
-    QCOMPARE(box.text, text);
-    if (detail.isEmpty())
-      QVERIFY(box.detail.isEmpty());
-    else
-      QVERIFY2(box.detail.contains(detail), qPrintable(box.detail));
+    if (detail.isEmpty()) {
+      QCOMPARE(box.text, text);
+    } else {
+      // The printing system's own text after the cause, as a detail.
+      QVERIFY2(box.text.startsWith(text + QStringLiteral("（打印系统：")), qPrintable(box.text));
+      QVERIFY2(box.text.endsWith(detail + QStringLiteral("）")), qPrintable(box.text));
+    }
     QVERIFY(Forms::isLoaded<Sheet>());
     QVERIFY(!sheet->isVisible());
   }
