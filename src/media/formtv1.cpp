@@ -1,12 +1,15 @@
 #include "media/formtv1.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QResizeEvent>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "common/appinfo.h"
@@ -152,19 +155,49 @@ void Formtv1::volumeDown() {
   if (v >= kVolumeFloor) player_->setVolume(v);
 }
 
-// "说明": the note file of the program's folder in the system's text viewer,
-// or in the program's own note window where the desktop has none.
+namespace {
+
+// The program's own read-only window, where no desktop program shows the note.
+void showNoteWindow(const QString& note) {
+  if (!Forms::get<NoteWindow>()->showFile(note)) {
+    Forms::unload<NoteWindow>();
+    msgbox::show(QStringLiteral("无法打开说明文件：") + note, msgbox::Icon::Warning);
+  }
+}
+
+}  // namespace
+
+// "说明": the note file of the program's folder in the desktop's text viewer,
+// or in the program's own note window where the desktop has none. The
+// desktop's opener is run directly, so that its failure to find a program for
+// text files is seen; it is not a child of this window, so closing the video
+// window leaves the viewer it started.
 void Formtv1::showNote() {
   const QString note = programFile(QStringLiteral("vopeupdate.txt"));
   if (!QFileInfo(note).isFile()) {
     msgbox::show(QStringLiteral("找不到说明文件：") + note, msgbox::Icon::Warning);
     return;
   }
-  if (QDesktopServices::openUrl(QUrl::fromLocalFile(note))) return;
-  if (!Forms::get<NoteWindow>()->showFile(note)) {
-    Forms::unload<NoteWindow>();
-    msgbox::show(QStringLiteral("无法打开说明文件：") + note, msgbox::Icon::Warning);
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (opener.isEmpty()) {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(note))) showNoteWindow(note);
+    return;
   }
+  auto* process = new QProcess(qApp);
+  QObject::connect(process, &QProcess::finished, qApp,
+                   [process, note](int code, QProcess::ExitStatus status) {
+                     process->deleteLater();
+                     if (status != QProcess::NormalExit || code != 0) showNoteWindow(note);
+                   });
+  QObject::connect(process, &QProcess::errorOccurred, qApp, [process, note](QProcess::ProcessError e) {
+    if (e != QProcess::FailedToStart) return;
+    process->deleteLater();
+    showNoteWindow(note);
+  });
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  process->start(opener, {note});
 }
 
 }  // namespace pf16::media

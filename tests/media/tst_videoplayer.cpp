@@ -49,6 +49,26 @@ class UrlCatcher : public QObject {
   void open(const QUrl& url) { urls << url; }
 };
 
+// PATH for one test: a folder holding only the given xdg-open script, or
+// nothing, so no desktop opener is found.
+class OpenerOnPath {
+ public:
+  explicit OpenerOnPath(const QByteArray& script = {}) : old_(qgetenv("PATH")) {
+    if (!script.isEmpty()) {
+      const QString opener = dir_.filePath("xdg-open");
+      test::writeFile(opener, "#!/bin/sh\n" + script + "\n");
+      QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH", QFile::encodeName(dir_.path()));
+  }
+  ~OpenerOnPath() { qputenv("PATH", old_); }
+  QString file(const QString& name) const { return dir_.filePath(name); }
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray old_;
+};
+
 // "打开" with the file chosen; true once it plays.
 bool openAndPlay(Formtv1* w, const QString& file) {
   {
@@ -467,6 +487,7 @@ class TestVideoPlayer : public QObject {
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir_.path());
     {
+      OpenerOnPath noOpener;
       UrlCatcher catcher;
       action(w, "examp")->trigger();
       QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(folder.file("vopeupdate.txt"))});
@@ -485,6 +506,43 @@ class TestVideoPlayer : public QObject {
     QVERIFY(!Forms::isLoaded<NoteWindow>());
   }
 
+  // The desktop's opener gets the note file; where it finds no program for
+  // text files (it ends with a failure), the note shows in the program's own
+  // window instead.
+  void noteThroughTheDesktopOpener_data() {
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("ownWindow");
+    QTest::newRow("opened") << 0 << false;
+    QTest::newRow("no program for text files") << 3 << true;
+  }
+  void noteThroughTheDesktopOpener() {
+    QFETCH(int, exitCode);
+    QFETCH(bool, ownWindow);
+    test::ProgramFolder folder;
+    test::MessageBoxes boxes;
+    Formtv1* w = shownWindow();
+    QVERIFY(QFile::copy(test::binDir() + "/vopeupdate.txt", folder.file("vopeupdate.txt")));
+    QTemporaryDir out;
+    const QString args = out.filePath("args");
+    OpenerOnPath opener("printf '%s' \"$*\" > '" + args.toUtf8() + "'\nexit " +
+                        QByteArray::number(exitCode));
+    action(w, "examp")->trigger();
+    const auto given = [&args] {
+      QFile f(args);
+      return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(given(), folder.file("vopeupdate.txt"), 10000);
+    if (ownWindow) {
+      QTRY_VERIFY_WITH_TIMEOUT(Forms::isLoaded<NoteWindow>() && Forms::peek<NoteWindow>()->isVisible(),
+                               10000);
+    } else {
+      QTest::qWait(300);
+      QVERIFY(!Forms::isLoaded<NoteWindow>());
+    }
+    QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.texts().join('|')));
+    Forms::unload<NoteWindow>();
+  }
+
   // Headless there is no desktop program for text files: the note shows in
   // the program's own read-only window, in Chinese, however it was saved.
   void noteWithoutADesktopOpener_data() {
@@ -500,6 +558,7 @@ class TestVideoPlayer : public QObject {
     test::MessageBoxes boxes;
     Formtv1* w = shownWindow();
     QVERIFY(test::writeFile(folder.file("vopeupdate.txt"), bytes));
+    OpenerOnPath noOpener;
     action(w, "examp")->trigger();
     QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.texts().join('|')));
     auto* note = Forms::peek<NoteWindow>();
