@@ -97,15 +97,18 @@ QString engineCause(int code) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
       return notProgramDatabaseCause();
+    case SQLITE_IOERR:
+      return QStringLiteral("读写文件时出错");
+    case SQLITE_CANTOPEN:
+      return QStringLiteral("文件无法打开");
     default:
-      return {};
+      return QStringLiteral("数据库引擎报告了错误");
   }
 }
 
 QString engineErrorDetail(int code, const QString& engineText) {
-  const QString cause = engineCause(code);
-  if (cause.isEmpty()) return engineText;
-  return msgbox::withDetail(cause + QStringLiteral("。"), QStringLiteral("数据库引擎"), engineText);
+  return msgbox::withDetail(engineCause(code) + QStringLiteral("。"), QStringLiteral("数据库引擎"),
+                            engineText);
 }
 
 QString engineErrorMessage(const QString& path, int code, const QString& engineText) {

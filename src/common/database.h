@@ -67,8 +67,9 @@ QString quotedName(const QString& name);
 QString fileErrorMessage(const QString& path, const QString& detail);
 
 // The cause of an engine error (an SQLite result code, extended or not) in
-// Chinese, for the causes a user can act on: disk full, read-only, locked by
-// another program, not this program's database file. Empty for others.
+// Chinese: disk full, read-only, locked by another program, not this
+// program's database file, a read or write failure, a file that cannot be
+// opened; a general cause for the rest.
 QString engineCause(int code);
 // An engine error as the detail of a message: the cause in Chinese first,
 // then the engine's own text; the engine's text alone when the cause is none

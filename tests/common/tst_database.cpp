@@ -193,7 +193,9 @@ class TestDatabase : public QObject {
     QTest::newRow("locked in this process") << SQLITE_LOCKED << "文件被另一个程序锁定";
     QTest::newRow("not a database") << SQLITE_NOTADB << "这不是本程序的数据库文件";
     QTest::newRow("damaged") << SQLITE_CORRUPT << "这不是本程序的数据库文件";
-    QTest::newRow("other") << SQLITE_ERROR << "";
+    QTest::newRow("input/output") << SQLITE_IOERR_WRITE << "读写文件时出错";
+    QTest::newRow("cannot open") << SQLITE_CANTOPEN << "文件无法打开";
+    QTest::newRow("other") << SQLITE_ERROR << "数据库引擎报告了错误";
   }
   void engineErrorsSayTheirCause() {
     QFETCH(int, code);
@@ -201,7 +203,7 @@ class TestDatabase : public QObject {
     const QString m = db::engineErrorMessage("/p/16pf.mdb", code, "engine words");
     QVERIFY2(m.startsWith("无法使用数据库文件 /p/16pf.mdb：" + cause), qPrintable(m));
     QVERIFY2(m.indexOf("engine words") > m.indexOf(cause), qPrintable(m));
-    QCOMPARE(db::engineCause(code).isEmpty(), cause.isEmpty());
+    QVERIFY(db::engineCause(code).startsWith(cause));
     // The same shape without the file, for messages that name it otherwise.
     QVERIFY(m.endsWith(db::engineErrorDetail(code, "engine words")));
     QVERIFY(db::engineErrorDetail(code, "engine words").startsWith(cause));
