@@ -67,3 +67,11 @@ CREATE TABLE 用户信息 (
   创造力强人格因素 TEXT,
   成长能力人格因素 TEXT
 );
+
+-- The statistics read the standard scores and the sex from this narrow
+-- index instead of whole rows. The sex comes last, so a query by sex alone
+-- still reads the table in its own order. The program adds the index to a
+-- file without it.
+CREATE INDEX 用户信息_统计 ON 用户信息 (
+  A标, B标, C标, E标, F标, G标, H标, I标, L标, M标, N标, O标, Q1标, Q2标, Q3标, Q4标, 性别
+);

@@ -266,9 +266,9 @@ void FormZylMain::load() {
   music_->ScanMusicFolder();
   music_->PlayBackgroundMusic();
   setHelpFile(programFile(QStringLiteral("tarvo.chm")));
-  // Banner: gg.swf of the program's folder.
+  // Banner: gg.swf of the program's folder, read while the window opens.
   control<media::ShockwaveFlash>(QStringLiteral("ShockwaveFlash1"))
-      ->setMovie(programFile(QStringLiteral("gg.swf")));
+      ->setMovieInBackground(programFile(QStringLiteral("gg.swf")));
 }
 
 void FormZylMain::unloadHandler() {

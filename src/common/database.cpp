@@ -65,6 +65,14 @@ sqlite3* handleOf(QSqlDatabase& db) {
 
 }  // namespace
 
+QString statisticsIndexSql() {
+  QStringList columns;
+  for (int i = 0; i < kFactorCount; ++i) columns << standardScoreField(i);
+  columns << QStringLiteral("性别");
+  return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON 用户信息 (%2)")
+      .arg(QString::fromUtf8(kStatisticsIndex), columns.join(QStringLiteral(", ")));
+}
+
 QString databasePath() { return programFile(QStringLiteral("16pf.mdb")); }
 
 QString quotedName(const QString& name) {
@@ -163,6 +171,20 @@ Connection::Connection(const QString& path) : name_(nextConnectionName()), path_
     return;
   }
   q.finish();
+  // A file written before the statistics index: the index is added where
+  // the file can be written. A file that cannot (read-only, or not our
+  // tables) is used as it is.
+  if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = '%1'")
+                  .arg(QString::fromUtf8(kStatisticsIndex))) ||
+      !q.next()) {
+    error_ = engineError(q.lastError());
+    return;
+  }
+  const bool indexed = q.value(0).toInt() > 0;
+  q.finish();
+  sqlite3* h = handleOf(db_);
+  if (!indexed && fi.isWritable() && h && sqlite3_db_readonly(h, "main") == 0)
+    q.exec(statisticsIndexSql());
   registerFunctions(db_);
   ok_ = true;
 }

@@ -14,6 +14,11 @@ namespace pf16::db {
 // 16pf.mdb in the program's folder.
 QString databasePath();
 
+// The index of 用户信息 that the statistics read (the sex and the 16
+// standard scores), and the statement that creates it where it is missing.
+inline constexpr char kStatisticsIndex[] = "用户信息_统计";
+QString statisticsIndexSql();
+
 // One connection to a database file, as each window's data source and each
 // handler's queries open their own. The file must exist (the program never
 // creates it) and hold the program's tables. Every connection uses the

@@ -37,9 +37,10 @@ bool DataControl::refresh() {
   open_ = false;
   error_.clear();
   fields_.clear();
-  rowids_.clear();
+  count_ = 0;
+  lastRowid_ = 0;
   rows_.clear();
-  cacheIndex_ = -1;
+  current_ = Row();
   deleted_ = false;
   pos_ = -1;
   conn_ = std::make_unique<Connection>(path_);
@@ -57,11 +58,18 @@ bool DataControl::refresh() {
                    QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quotedName(source_)))) {
       const QSqlRecord rec = q->record();
       for (int i = 0; i < rec.count(); ++i) fields_ << rec.fieldName(i);
-      if (auto ids = conn_->exec(
-              QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quotedName(source_)))) {
-        while (ids->next()) rowids_.push_back(ids->value(0).toLongLong());
+      // The count and the highest row id from one reading of the file.
+      std::optional<QVariant> count, last;
+      ok = conn_->transaction([&] {
+        count = conn_->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quotedName(source_)));
+        last = conn_->scalar(QStringLiteral("SELECT max(rowid) FROM %1").arg(quotedName(source_)));
+        return count && last;
+      });
+      if (ok) {
+        count_ = count->toInt();
+        lastRowid_ = last->toLongLong();
       } else {
-        ok = fail(conn_->error());
+        fail(conn_->error());
       }
     } else {
       ok = fail(conn_->error());
@@ -79,39 +87,97 @@ bool DataControl::refresh() {
   }
   if (!ok) {
     fields_.clear();
-    rowids_.clear();
+    count_ = 0;
     rows_.clear();
   }
   open_ = ok;
-  pos_ = recordCount() > 0 ? 0 : -1;
-  updateBound();
+  if (isTable_ && recordCount() > 0) {
+    moveTo(Seek::First, 0, true);
+  } else {
+    pos_ = recordCount() > 0 ? 0 : -1;
+    updateBound();
+  }
   return ok;
 }
 
-int DataControl::recordCount() const {
-  return isTable_ ? int(rowids_.size()) : int(rows_.size());
-}
+int DataControl::recordCount() const { return isTable_ ? count_ : int(rows_.size()); }
 
 void DataControl::setPosition(int pos) {
   pos_ = pos;
   deleted_ = false;
-  cacheIndex_ = -1;  // the current row is read anew from the file
   updateBound();
 }
 
-void DataControl::moveFirst() { setPosition(recordCount() > 0 ? 0 : -1); }
+bool DataControl::seek(Seek how, Row* row) const {
+  // The set ends at the highest row id it had when it was opened.
+  QString where;
+  QVariantList binds;
+  switch (how) {
+    case Seek::First:
+      where = QStringLiteral("rowid <= ? ORDER BY rowid");
+      binds = {lastRowid_};
+      break;
+    case Seek::Last:
+      where = QStringLiteral("rowid <= ? ORDER BY rowid DESC");
+      binds = {lastRowid_};
+      break;
+    case Seek::After:
+      where = QStringLiteral("rowid > ? AND rowid <= ? ORDER BY rowid");
+      binds = {row->rowid, lastRowid_};
+      break;
+    case Seek::Before:
+      where = QStringLiteral("rowid < ? AND rowid <= ? ORDER BY rowid DESC");
+      binds = {row->rowid, lastRowid_};
+      break;
+    case Seek::Same:
+      where = QStringLiteral("rowid = ?");
+      binds = {row->rowid};
+      break;
+  }
+  row->values.clear();
+  auto q = conn_->exec(
+      QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 LIMIT 1").arg(quotedName(source_), where), binds);
+  if (!q || !q->next()) return false;
+  row->rowid = q->value(0).toLongLong();
+  for (int i = 0; i < fields_.size(); ++i) row->values << q->value(i + 1);
+  return true;
+}
 
-void DataControl::moveLast() { setPosition(recordCount() - 1); }
+void DataControl::moveTo(Seek how, int pos, bool forward) {
+  Row row = current_;
+  if (seek(how, &row)) {
+    current_ = row;
+    setPosition(pos);
+    return;
+  }
+  // No such row in the file: past the end or before the start. Rows removed
+  // elsewhere are passed over.
+  current_.values.clear();
+  setPosition(forward ? recordCount() : -1);
+}
+
+void DataControl::moveFirst() {
+  if (!isTable_ || recordCount() == 0) return setPosition(recordCount() > 0 ? 0 : -1);
+  moveTo(Seek::First, 0, true);
+}
+
+void DataControl::moveLast() {
+  if (!isTable_ || recordCount() == 0) return setPosition(recordCount() - 1);
+  moveTo(Seek::Last, recordCount() - 1, false);
+}
 
 void DataControl::moveNext() {
   // After a delete the row that followed already stands at this index.
-  if (deleted_ || pos_ >= recordCount())
-    setPosition(std::min(pos_, recordCount()));
-  else
-    setPosition(pos_ + 1);
+  const int pos = deleted_ || pos_ >= recordCount() ? std::min(pos_, recordCount()) : pos_ + 1;
+  if (!isTable_ || pos >= recordCount()) return setPosition(pos);
+  moveTo(pos_ < 0 ? Seek::First : Seek::After, pos, true);
 }
 
-void DataControl::movePrevious() { setPosition(std::max(pos_ - 1, -1)); }
+void DataControl::movePrevious() {
+  const int pos = std::max(pos_ - 1, -1);
+  if (!isTable_ || pos < 0) return setPosition(pos);
+  moveTo(pos_ >= recordCount() ? Seek::Last : Seek::Before, pos, false);
+}
 
 int DataControl::fieldIndex(const QString& field) const {
   for (int i = 0; i < fields_.size(); ++i)
@@ -119,36 +185,16 @@ int DataControl::fieldIndex(const QString& field) const {
   return -1;
 }
 
-bool DataControl::readRow(int index, Row* row) const {
-  row->values.clear();
-  row->rowid = -1;
-  if (index < 0 || index >= recordCount()) return false;
-  if (!isTable_) {
-    row->values = rows_[index];
-    return true;
-  }
-  row->rowid = rowids_[index];
-  auto q = conn_->exec(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quotedName(source_)),
-                       {row->rowid});
-  if (!q || !q->next()) return false;  // gone from the table meanwhile
-  for (int i = 0; i < fields_.size(); ++i) row->values << q->value(i);
-  return true;
-}
-
-const DataControl::Row* DataControl::currentRow() const {
+const QVariantList* DataControl::currentValues() const {
   if (!hasCurrent()) return nullptr;
-  if (cacheIndex_ != pos_) {
-    readRow(pos_, &cache_);
-    cacheIndex_ = pos_;
-  }
-  return &cache_;
+  return isTable_ ? &current_.values : &rows_[pos_];
 }
 
 QVariant DataControl::value(const QString& field) const {
-  const Row* r = currentRow();
+  const QVariantList* r = currentValues();
   const int i = fieldIndex(field);
-  if (!r || i < 0 || i >= r->values.size()) return QVariant();
-  return r->values[i];
+  if (!r || i < 0 || i >= r->size()) return QVariant();
+  return r->at(i);
 }
 
 QString DataControl::text(const QString& field) const {
@@ -161,18 +207,20 @@ QVariant DataControl::valueAt(int row, const QString& field) const {
   if (i < 0 || row < 0 || row >= recordCount()) return QVariant();
   if (!isTable_) return rows_[row].value(i);
   if (row == pos_ && hasCurrent()) return value(field);
-  Row r;
-  readRow(row, &r);
-  return r.values.value(i);
+  auto q = conn_->exec(QStringLiteral("SELECT * FROM %1 WHERE rowid <= ? ORDER BY rowid "
+                                      "LIMIT 1 OFFSET ?")
+                           .arg(quotedName(source_)),
+                       {lastRowid_, row});
+  if (!q || !q->next()) return QVariant();
+  return q->value(i);
 }
 
 bool DataControl::setValue(const QString& field, const QVariant& v) {
   if (!isTable_) return fail(QStringLiteral("查询结果不能修改"));
   const int i = fieldIndex(field);
   if (i < 0) return fail(fileErrorMessage(path_, QStringLiteral("没有字段“%1”").arg(field)));
-  const Row* r = currentRow();
-  if (!r) return fail(QStringLiteral("没有当前记录"));
-  const qint64 rowid = r->rowid;
+  if (!hasCurrent()) return fail(QStringLiteral("没有当前记录"));
+  const qint64 rowid = current_.rowid;
   QString why;
   const bool ok = conn_->transaction([&] {
     auto q = conn_->exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
@@ -185,7 +233,9 @@ bool DataControl::setValue(const QString& field, const QVariant& v) {
     return why.isEmpty();
   });
   if (!ok) return fail(why.isEmpty() ? conn_->error() : why);
-  cacheIndex_ = -1;
+  // The row as the file now holds it.
+  Row row = current_;
+  if (seek(Seek::Same, &row)) current_ = row;
   updateBound();
   return true;
 }
@@ -194,7 +244,7 @@ bool DataControl::deleteCurrent() {
   if (!isTable_) return fail(QStringLiteral("查询结果不能删除"));
   if (!hasCurrent()) return fail(QStringLiteral("没有当前记录"));
   // What the current row showed: the row in the file must still hold it.
-  const Row shown = *currentRow();
+  const Row& shown = current_;
   QString why;
   const bool ok = conn_->transaction([&] {
     auto now = conn_->exec(
@@ -216,9 +266,14 @@ bool DataControl::deleteCurrent() {
     return same;
   });
   if (!ok) return fail(why.isEmpty() ? conn_->error() : why);
-  rowids_.erase(rowids_.begin() + pos_);
+  --count_;
+  // A row saved later takes the freed highest row id: it stays out of the set.
+  if (current_.rowid == lastRowid_) {
+    Row before = current_;
+    lastRowid_ = seek(Seek::Before, &before) ? before.rowid : 0;
+  }
+  current_.values.clear();  // the row id stays: the next move starts from it
   deleted_ = true;
-  cacheIndex_ = -1;
   updateBound();
   return true;
 }

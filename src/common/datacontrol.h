@@ -1,8 +1,9 @@
 #pragma once
 // The data source of a window: a table or a query of the database file, one
 // current row, navigation, and labels that show fields of the current row.
-// Rows of a table are fetched as needed: the data source keeps the list of
-// row ids in table order and reads the current row by its id.
+// Rows of a table are fetched as needed: each move finds the next row by
+// row id with one indexed lookup; the set is the rows up to the highest row
+// id when it was opened.
 #include <QLabel>
 #include <QList>
 #include <QObject>
@@ -50,7 +51,9 @@ class DataControl : public QObject {
   // Before the first row; past the last row. Both hold for an empty set.
   bool bof() const { return pos_ < 0 || recordCount() == 0; }
   bool eof() const { return pos_ >= recordCount() || recordCount() == 0; }
-  bool hasCurrent() const { return !bof() && !eof() && !deleted_; }
+  bool hasCurrent() const {
+    return !bof() && !eof() && !deleted_ && (!isTable_ || !current_.values.isEmpty());
+  }
   int recordCount() const;
   // Index of the current row from 0 (-1 before the first, recordCount() past the last).
   int position() const { return pos_; }
@@ -85,11 +88,17 @@ class DataControl : public QObject {
     qint64 rowid = -1;
     QVariantList values;
   };
+  enum class Seek { First, Last, After, Before, Same };
   int fieldIndex(const QString& field) const;
   bool fail(const QString& message);
   void setPosition(int pos);
-  const Row* currentRow() const;
-  bool readRow(int index, Row* row) const;
+  const QVariantList* currentValues() const;
+  // Table: reads the row that the seek finds from the current row id into
+  // *row; false when there is none.
+  bool seek(Seek how, Row* row) const;
+  // Table: the move to the row a seek finds, at index pos; past the end
+  // (forward) or before the start when there is none.
+  void moveTo(Seek how, int pos, bool forward);
   void updateBound();
 
   QString path_;
@@ -100,12 +109,14 @@ class DataControl : public QObject {
   bool open_ = false;
   QString error_;
   QStringList fields_;
-  std::vector<qint64> rowids_;          // table: the row ids in table order
+  int count_ = 0;                       // table: the rows of the set
+  qint64 lastRowid_ = 0;                // table: the highest row id of the set
   std::vector<QVariantList> rows_;      // query: the rows read
   int pos_ = -1;
   bool deleted_ = false;
-  mutable Row cache_;                   // table: the last row read
-  mutable int cacheIndex_ = -1;
+  // Table: the current row as read; no values when the move found none. Its
+  // row id stays after a delete, for the next move.
+  Row current_;
   struct Binding {
     QPointer<QLabel> label;
     QString field;

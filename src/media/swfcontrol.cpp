@@ -1,6 +1,7 @@
 #include "media/swfcontrol.h"
 
 #include <QPainter>
+#include <cmath>
 
 #include "media/swf/swfplayer.h"
 
@@ -11,14 +12,49 @@ ShockwaveFlash::ShockwaveFlash(QWidget* parent) : QWidget(parent) {
   connect(&timer_, &QTimer::timeout, this, &ShockwaveFlash::nextFrame);
 }
 
-ShockwaveFlash::~ShockwaveFlash() = default;
+namespace {
+// Memory for kept frames: the shipped banner's 160 frames at the main
+// window's size take about 18 MiB.
+constexpr qint64 kFrameCacheBytes = qint64(24) << 20;
+}  // namespace
 
-void ShockwaveFlash::setMovie(const QString& path) {
-  path_ = path;
+ShockwaveFlash::~ShockwaveFlash() { stopReading(); }
+
+void ShockwaveFlash::stopReading() {
+  if (!reader_) return;
+  reader_->disconnect(this);
+  reader_->wait();
+  delete reader_;
+  reader_ = nullptr;
+  read_.reset();
+}
+
+void ShockwaveFlash::play(std::unique_ptr<swf::Movie> movie) {
   player_.reset();
-  if (auto movie = swf::readMovieFile(path)) player_ = std::make_unique<swf::Player>(std::move(movie));
+  clearCache();
+  if (movie) player_ = std::make_unique<swf::Player>(std::move(movie));
   updateTimer();
   update();
+}
+
+void ShockwaveFlash::setMovie(const QString& path) {
+  stopReading();
+  path_ = path;
+  play(swf::readMovieFile(path));
+}
+
+void ShockwaveFlash::setMovieInBackground(const QString& path) {
+  stopReading();
+  path_ = path;
+  play(nullptr);
+  reader_ = QThread::create([this, path] { read_ = swf::readMovieFile(path); });
+  connect(reader_, &QThread::finished, this, [this] {
+    reader_->wait();
+    delete reader_;
+    reader_ = nullptr;
+    play(std::move(read_));
+  });
+  reader_->start();
 }
 
 void ShockwaveFlash::setPlaying(bool on) {
@@ -33,6 +69,7 @@ void ShockwaveFlash::setLoop(bool on) {
 
 void ShockwaveFlash::setQuality(Quality q) {
   quality_ = q;
+  clearCache();
   update();
 }
 
@@ -48,10 +85,19 @@ void ShockwaveFlash::gotoFrame(int frame) {
 
 void ShockwaveFlash::nextFrame() {
   if (!player_) return;
-  if (player_->nextFrame(loop_))
-    update();
-  else
+  if (!player_->nextFrame(loop_)) {
     timer_.stop();  // the last frame of a movie that does not loop
+    return;
+  }
+  if (player_->changed()) {
+    update();
+    return;
+  }
+  // The same picture as the frame before: nothing to draw, and the kept
+  // image serves both frames.
+  const size_t n = size_t(player_->currentFrame());
+  if (n > 0 && n < cache_.frames.size() && cache_.frames[n].isNull())
+    cache_.frames[n] = cache_.frames[n - 1];
 }
 
 void ShockwaveFlash::updateTimer() {
@@ -63,10 +109,50 @@ void ShockwaveFlash::updateTimer() {
   }
 }
 
+void ShockwaveFlash::clearCache() { cache_ = FrameCache(); }
+
+QImage ShockwaveFlash::cachedFrame(const QPainter& p) {
+  // Kept frames are shown pixel for pixel: only where the painter moves by
+  // whole pixels.
+  const QTransform t = p.deviceTransform();
+  const qreal ratio = p.device()->devicePixelRatio();
+  if (t.type() > QTransform::TxScale || t.m11() != ratio || t.m22() != ratio ||
+      t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()))
+    return {};
+  const QSize size(qRound(width() * ratio), qRound(height() * ratio));
+  const bool high = quality_ == Quality::High;
+  if (size != cache_.size || ratio != cache_.ratio || high != cache_.high) {
+    clearCache();
+    cache_.size = size;
+    cache_.ratio = ratio;
+    cache_.high = high;
+  }
+  cache_.frames.resize(size_t(player_->frameCount()));
+  QImage& kept = cache_.frames[size_t(player_->currentFrame())];
+  if (!kept.isNull()) return kept;
+  const qint64 bytes = qint64(size.width()) * size.height() * 3;
+  if (size.isEmpty() || cache_.bytes + bytes > kFrameCacheBytes) return {};
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  {
+    QPainter ip(&image);
+    player_->render(ip, QRectF(rect()), high);
+  }
+  // The picture is opaque (the stage's ground fills it): three bytes a
+  // pixel keep it exactly.
+  kept = image.convertToFormat(QImage::Format_RGB888);
+  cache_.bytes += bytes;
+  return kept;
+}
+
 void ShockwaveFlash::paintEvent(QPaintEvent*) {
   if (!player_) return;
   QPainter p(this);
-  player_->render(p, rect(), quality_ == Quality::High);
+  const QImage frame = cachedFrame(p);
+  if (frame.isNull())
+    player_->render(p, rect(), quality_ == Quality::High);
+  else
+    p.drawImage(QPointF(0, 0), frame);
 }
 
 }  // namespace pf16::media

@@ -109,6 +109,8 @@ void TestSwfBanner::mainWindowPlaysTheBanner() {
   QVERIFY(banner->isPlaying());
   QVERIFY(banner->loop());
   QCOMPARE(banner->quality(), media::ShockwaveFlash::Quality::High);
+  // The file is read off the interface thread.
+  QTRY_VERIFY_WITH_TIMEOUT(!banner->isReading(), 30000);
   QCOMPARE(banner->hasMovie(), file == "banner");
 
   main->resize(pxSize(11880, 8190));

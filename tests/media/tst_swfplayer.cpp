@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 #include "media/swfcontrol.h"
 #include "media/swf/swfplayer.h"
@@ -208,6 +209,8 @@ class TestSwfPlayer : public QObject {
   void damagedFileLeavesBannerEmpty();
   void everyTruncationIsRefused();
   void limits();
+  void coordinatesPastTheIntegerRange_data();
+  void coordinatesPastTheIntegerRange();
   void corruptedBytesNeverCrash();
 };
 
@@ -734,6 +737,96 @@ void TestSwfPlayer::limits() {
   QCOMPARE(int(small->character<Text>(2)->glyphs.size()), fits * 255);
   auto big = text(fits + 1);
   QVERIFY(big && !big->character<Text>(2));
+}
+
+// Edges that add up past the range of int: the shape (or text) is refused
+// as damaged rather than its coordinates wrapped round; one step short of
+// the range still reads.
+void TestSwfPlayer::coordinatesPastTheIntegerRange_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<int>("steps");
+  QTest::addColumn<bool>("read");
+  // Shape: from x = 2^30 - 1, straight edges of 65535 (17 bits) each.
+  QTest::newRow("shape up to the range") << "line" << 16384 << true;
+  QTest::newRow("shape past the range") << "line" << 16385 << false;
+  // Curves add their control and anchor steps: 2 x 65535 an edge.
+  QTest::newRow("curves up to the range") << "curve" << 8192 << true;
+  QTest::newRow("curves past the range") << "curve" << 8193 << false;
+  // Text: letters advancing by 2^31 - 1 each.
+  QTest::newRow("text up to the range") << "text" << 1 << true;
+  QTest::newRow("text past the range") << "text" << 2 << false;
+}
+
+void TestSwfPlayer::coordinatesPastTheIntegerRange() {
+  QFETCH(QString, kind);
+  QFETCH(int, steps);
+  QFETCH(bool, read);
+  MovieWriter w(kStage);
+  BitWriter t;
+  if (kind == "text") {
+    w.defineFont(1, {rectPath(QRectF(0, -1024, 1024, 1024))});
+    t.u16(2);
+    t.rect(kStage);
+    t.matrix({});
+    t.u8(1);   // glyph bits
+    t.u8(32);  // advance bits
+    t.u8(0x88);
+    t.u16(1);
+    t.u16(20);
+    t.u8(steps);
+    for (int i = 0; i < steps; ++i) {
+      t.ub(0, 1);
+      t.sb(std::numeric_limits<qint32>::max(), 32);
+    }
+    t.align();
+    t.u8(0);
+    w.tag(11, t.data());
+  } else {
+    t.u16(2);
+    t.rect(kStage);
+    t.u8(1);  // one solid fill
+    t.u8(0x00);
+    t.color(Qt::red, false);
+    t.u8(0);  // no lines
+    t.ub(1, 4);
+    t.ub(0, 4);
+    // Move to (2^30 - 1, 0), fill 1 on the right.
+    t.ub(0, 1);
+    t.ub(0x05, 5);
+    t.ub(31, 5);
+    t.sb((1 << 30) - 1, 31);
+    t.sb(0, 31);
+    t.ub(1, 1);
+    for (int i = 0; i < steps; ++i) {
+      t.ub(1, 1);
+      if (kind == "line") {
+        t.ub(1, 1);  // straight
+        t.ub(15, 4);
+        t.ub(1, 1);  // both deltas
+        t.sb(65535, 17);
+        t.sb(0, 17);
+      } else {
+        t.ub(0, 1);  // curved
+        t.ub(15, 4);
+        for (int d : {65535, 0, 65535, 0}) t.sb(d, 17);
+      }
+    }
+    t.ub(0, 1);
+    t.ub(0, 5);
+    w.tag(2, t.data());
+  }
+  w.placeObject2(place(2, 1));
+  w.showFrame();
+  auto movie = readMovie(w.finish(false));
+  QVERIFY(movie);
+  const bool found = kind == "text" ? movie->character<Text>(2) != nullptr
+                                    : movie->character<Shape>(2) != nullptr;
+  QCOMPARE(found, read);
+  // What was read plays.
+  Player player(std::move(movie));
+  QImage canvas(QSize(60, 30), QImage::Format_ARGB32);
+  QPainter p(&canvas);
+  player.render(p, canvas.rect(), true);
 }
 
 void TestSwfPlayer::corruptedBytesNeverCrash() {

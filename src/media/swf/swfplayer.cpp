@@ -32,15 +32,24 @@ int Player::frameInterval() const {
 void Player::gotoFrame(int n) {
   if (movie_->frames.empty()) return;
   n = std::clamp(n, 0, frameCount() - 1);
+  const std::map<int, Placed> before = std::move(list_);
   list_.clear();
   for (int i = 0; i <= n; ++i) apply(movie_->frames[i]);
+  changed_ = current_ < 0 || list_ != before;
   current_ = n;
 }
 
 bool Player::nextFrame(bool loop) {
   if (frameCount() <= 1) return false;
   if (current_ + 1 < frameCount()) {
-    apply(movie_->frames[++current_]);
+    const Frame& frame = movie_->frames[++current_];
+    if (frame.ops.empty()) {
+      changed_ = false;
+    } else {
+      const std::map<int, Placed> before = list_;
+      apply(frame);
+      changed_ = list_ != before;
+    }
     return true;
   }
   if (!loop) return false;

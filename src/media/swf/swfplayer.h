@@ -24,6 +24,9 @@ class Player {
   // Goes on to the next frame; after the last one, back to the first when
   // looping. False when the frame stays as it is.
   bool nextFrame(bool loop);
+  // Whether the last step (nextFrame or gotoFrame) changed what is drawn:
+  // a frame that places, moves and removes nothing looks as the one before.
+  bool changed() const { return changed_; }
 
   // Uniform scale, centred, the margins in the background colour.
   QRectF stageArea(const QRectF& area) const;
@@ -35,6 +38,7 @@ class Player {
     QTransform matrix;
     ColorTransform colorTransform;
     int clipDepth = 0;
+    bool operator==(const Placed&) const = default;
   };
 
   void apply(const Frame& frame);
@@ -47,6 +51,7 @@ class Player {
   std::unique_ptr<Movie> movie_;
   std::map<int, Placed> list_;  // by depth
   int current_ = -1;
+  bool changed_ = true;
   // Bitmaps with a colour transform applied, kept while it stays the same.
   mutable std::map<int, std::pair<ColorTransform, QImage>> tinted_;
 };

@@ -193,6 +193,15 @@ QColor readColor(Reader& r, bool withAlpha) { return withAlpha ? readRgba(r) : r
 
 // ---- shapes ---------------------------------------------------------------
 
+// a += b; false (a unchanged) where the sum leaves the range of int: a
+// file whose coordinates add up that far is damaged.
+bool addChecked(int& a, int b) {
+  int sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return false;
+  a = sum;
+  return true;
+}
+
 struct Edge {
   QPoint from, ctrl, to;
   bool curve = false;
@@ -409,12 +418,14 @@ bool readShapeRecords(Reader& r, int shapeVersion, std::vector<FillStyle> fills,
       } else {
         dx = r.sb(n);
       }
-      x += dx;
-      y += dy;
+      if (!addChecked(x, dx) || !addChecked(y, dy)) return false;
     } else {
-      const int cx = x + r.sb(n), cy = y + r.sb(n);
-      x = cx + r.sb(n);
-      y = cy + r.sb(n);
+      const int controlX = r.sb(n), controlY = r.sb(n), anchorX = r.sb(n), anchorY = r.sb(n);
+      int cx = x, cy = y;
+      if (!addChecked(cx, controlX) || !addChecked(cy, controlY)) return false;
+      x = cx;
+      y = cy;
+      if (!addChecked(x, anchorX) || !addChecked(y, anchorY)) return false;
       e.ctrl = QPoint(cx, cy);
       e.curve = true;
     }
@@ -658,7 +669,7 @@ bool readDefineText(Reader& r, bool withAlpha, const Movie& movie, Text& text) {
         const double s = height / font->emSize;
         text.glyphs.emplace_back(QTransform(s, 0, 0, s, x, y).map(font->glyphs[index]), color);
       }
-      x += advance;
+      if (!addChecked(x, advance)) return false;
     }
   }
   return !r.bad();
