@@ -1,5 +1,6 @@
 #include "media/swfcontrol.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
 
@@ -113,7 +114,15 @@ void ShockwaveFlash::clearCache() { cache_ = FrameCache(); }
 
 QImage ShockwaveFlash::cachedFrame(const QPainter& p) {
   // Kept frames are shown pixel for pixel: only where the painter moves by
-  // whole pixels.
+  // whole pixels, onto a picture of the formats that blend as they do.
+  const QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+  if (!target) return {};
+  if (target->devType() == QInternal::Image) {
+    const QImage::Format f = static_cast<const QImage*>(target)->format();
+    if (f != QImage::Format_ARGB32_Premultiplied && f != QImage::Format_RGB32) return {};
+  } else if (target->devType() != QInternal::Pixmap) {
+    return {};
+  }
   const QTransform t = p.deviceTransform();
   const qreal ratio = p.device()->devicePixelRatio();
   if (t.type() > QTransform::TxScale || t.m11() != ratio || t.m22() != ratio ||

@@ -7,6 +7,7 @@
 
 #include "common/database.h"
 #include "common/types.h"
+#include "records/statistics.h"
 #include "testenv.h"
 
 using namespace pf16;
@@ -219,6 +220,52 @@ class TestDatabase : public QObject {
     QVERIFY(!ok);
     QVERIFY(!c.error().isEmpty());
     QCOMPARE(c.scalar("SELECT 答案 FROM 个性因素 WHERE 题号=2")->toString(), QString(""));
+  }
+
+  // The statistics read the standard scores and the sex from an index: in
+  // every new file, added to a file opened without it, and left out where a
+  // file's table cannot take it.
+  void statisticsIndex() {
+    test::ProgramFolder folder;
+    const QString name = QString::fromUtf8(db::kStatisticsIndex);
+    auto columns = [&](db::Connection& c) {
+      QStringList out;
+      auto q = c.exec("SELECT name FROM pragma_index_info(?)", {name});
+      while (q && q->next()) out << q->value(0).toString();
+      return out;
+    };
+    QStringList want;
+    for (int i = 0; i < kFactorCount; ++i) want << standardScoreField(i);
+    want << "性别";
+    {
+      db::Connection c;
+      QCOMPARE(columns(c), want);
+      // Every statistics query reads the index alone.
+      for (auto scope : {records::StatisticsScope::All, records::StatisticsScope::Men,
+                         records::StatisticsScope::Women})
+        for (const records::StatisticsQuery& s : records::statisticsQueries(scope)) {
+          auto plan = c.exec("EXPLAIN QUERY PLAN " + s.sql);
+          QVERIFY(plan && plan->next());
+          QVERIFY2(plan->value(3).toString().contains("COVERING INDEX " + name),
+                   qPrintable(s.sql + ": " + plan->value(3).toString()));
+        }
+      QVERIFY(c.exec("DROP INDEX " + name));
+      QVERIFY(columns(c).isEmpty());
+    }
+    {
+      db::Connection c;  // an older file: the index is added when it opens
+      QCOMPARE(columns(c), want);
+    }
+    // A file whose table lacks the fields still opens, without the index.
+    {
+      db::Connection c;
+      QVERIFY(c.exec("DROP INDEX " + name));
+      QVERIFY(c.exec("DROP TABLE 用户信息"));
+      QVERIFY(c.exec("CREATE TABLE 用户信息 (姓名 TEXT)"));
+    }
+    db::Connection c;
+    QVERIFY2(c.ok(), qPrintable(c.error()));
+    QVERIFY(columns(c).isEmpty());
   }
 
   void buildWritesDatabaseAndNeverOverwrites() {

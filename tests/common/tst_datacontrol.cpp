@@ -128,6 +128,42 @@ class TestDataControl : public QObject {
     QCOMPARE(d.text("姓名"), QString("丁"));
   }
 
+  // The set is the rows up to the highest row id it had when it opened: a
+  // row saved later stays out until the next Refresh, even one that takes
+  // the row id of a deleted last row; a row removed elsewhere is passed over.
+  void setAsOpened() {
+    test::ProgramFolder folder;
+    addNames({"甲", "乙", "丙", "丁"});
+    db::DataControl d;
+    openTable(d);
+    addNames({"戊"});
+    d.moveLast();
+    QCOMPARE(state(d), QString("-- 丁"));
+    QVERIFY(d.deleteCurrent());
+    {
+      db::Connection other;
+      QVERIFY(other.exec("DELETE FROM 用户信息 WHERE 姓名 = '戊'"));
+      QVERIFY(other.exec("DELETE FROM 用户信息 WHERE 姓名 = '乙'"));
+    }
+    addNames({"己"});  // takes the row id that 丁 had
+    d.moveLast();
+    QCOMPARE(state(d), QString("-- 丙"));
+    d.moveNext();
+    QVERIFY(d.eof());
+    d.moveFirst();
+    QCOMPARE(state(d), QString("-- 甲"));
+    d.moveNext();
+    QCOMPARE(state(d), QString("-- 丙"));
+    d.movePrevious();
+    QCOMPARE(state(d), QString("-- 甲"));
+    d.movePrevious();
+    QVERIFY(d.bof());
+    QVERIFY(d.refresh());
+    QCOMPARE(d.recordCount(), 3);
+    d.moveLast();
+    QCOMPARE(state(d), QString("-- 己"));
+  }
+
   void writeBack() {
     test::ProgramFolder folder;
     addNames({"甲", "乙"});

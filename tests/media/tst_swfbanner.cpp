@@ -1,6 +1,7 @@
 // The shipped banner gg.swf, as the build writes it beside the executable.
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTest>
 
 #include "app/formzylmain.h"
@@ -39,6 +40,8 @@ class TestSwfBanner : public QObject {
 
  private slots:
   void bannerIsAMovingLoop();
+  void keptFramesLookAsDrawn_data();
+  void keptFramesLookAsDrawn();
   void mainWindowPlaysTheBanner_data();
   void mainWindowPlaysTheBanner();
 };
@@ -82,6 +85,61 @@ void TestSwfBanner::bannerIsAMovingLoop() {
     for (int f : {0, 10, 40, 60, frames / 2, 120, frames - 1})
       frameImage(flash, f).save(QDir(dir).filePath(QString("banner-%1.png").arg(f)));
   }
+}
+
+// The control keeps the frames it has drawn and shows them from memory
+// afterwards: each is the same, pixel for pixel, as the movie drawn anew,
+// in the first loop and in the next.
+void TestSwfBanner::keptFramesLookAsDrawn_data() {
+  QTest::addColumn<int>("format");
+  QTest::addColumn<bool>("high");
+  QTest::newRow("premultiplied, high quality") << int(QImage::Format_ARGB32_Premultiplied) << true;
+  QTest::newRow("ARGB, high quality") << int(QImage::Format_ARGB32) << true;
+  QTest::newRow("RGB, high quality") << int(QImage::Format_RGB32) << true;
+  QTest::newRow("premultiplied, low quality") << int(QImage::Format_ARGB32_Premultiplied) << false;
+}
+
+void TestSwfBanner::keptFramesLookAsDrawn() {
+  QFETCH(int, format);
+  QFETCH(bool, high);
+  swf::Player drawn(swf::readMovieFile(bannerPath()));
+  media::ShockwaveFlash flash;
+  flash.resize(kBannerPx);
+  flash.setPlaying(false);
+  flash.setMovie(bannerPath());
+  flash.setQuality(high ? media::ShockwaveFlash::Quality::High : media::ShockwaveFlash::Quality::Low);
+  QVERIFY(flash.hasMovie());
+  const int frames = flash.totalFrames();
+  QCOMPARE(frames, 160);
+  auto image = [&] {
+    QImage i(kBannerPx, QImage::Format(format));
+    i.fill(Qt::black);
+    return i;
+  };
+  int different = 0;
+  for (int loop = 0; loop < 2; ++loop) {
+    for (int f = 0; f < frames; ++f) {
+      QCOMPARE(flash.currentFrame(), f);
+      QImage shown = image();
+      flash.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+      drawn.gotoFrame(f);
+      QImage fresh = image();
+      {
+        QPainter p(&fresh);
+        drawn.render(p, QRectF(fresh.rect()), high);
+      }
+      if (shown != fresh) ++different;
+      // At an offset inside a larger picture too.
+      if (f % 40 == 0) {
+        QImage big(kBannerPx + QSize(20, 10), QImage::Format(format));
+        big.fill(Qt::black);
+        flash.render(&big, QPoint(7, 3), QRegion(), QWidget::DrawChildren);
+        QCOMPARE(big.copy(QRect(QPoint(7, 3), kBannerPx)), fresh);
+      }
+      flash.nextFrame();
+    }
+  }
+  QCOMPARE(different, 0);
 }
 
 void TestSwfBanner::mainWindowPlaysTheBanner_data() {

@@ -205,6 +205,7 @@ class TestSwfPlayer : public QObject {
   void showAll();
   void loopsBackToFirstFrame();
   void timerPlaysAtFrameRate();
+  void unchangedFrameDrawsNothing();
   void damagedFileLeavesBannerEmpty_data();
   void damagedFileLeavesBannerEmpty();
   void everyTruncationIsRefused();
@@ -630,6 +631,48 @@ void TestSwfPlayer::timerPlaysAtFrameRate() {
   const int stopped = fx.flash.currentFrame();
   QTest::qWait(60);
   QCOMPARE(fx.flash.currentFrame(), stopped);
+}
+
+// A frame that places, moves and removes nothing (or moves a shape to where
+// it stands) looks as the one before: the control is not painted for it.
+void TestSwfPlayer::unchangedFrameDrawsNothing() {
+  MovieWriter w(kStage);
+  w.setBackground(Qt::white);
+  w.defineShape(1, 1, rectShape(QRectF(0, 0, 200, 200), solid(Qt::red)));
+  w.placeObject2(place(1, 1));
+  w.showFrame();
+  w.showFrame();  // 1: nothing
+  w.placeObject2(moveTo(1, {}));
+  w.showFrame();  // 2: moved to where it is
+  w.placeObject2(moveTo(1, at(400, 0)));
+  w.showFrame();  // 3: moved
+  Fixture fx;
+  fx.load(w.finish(false));
+  fx.flash.setPlaying(false);
+  fx.flash.resize(kStagePx);
+  fx.flash.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&fx.flash));
+  struct Paints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      count += e->type() == QEvent::Paint;
+      return false;
+    }
+  } paints;
+  fx.flash.installEventFilter(&paints);
+  QTest::qWait(50);
+  for (int frame : {1, 2, 3}) {
+    const int before = paints.count;
+    fx.flash.nextFrame();
+    QCOMPARE(fx.flash.currentFrame(), frame);
+    if (frame < 3) {
+      QTest::qWait(100);
+      QCOMPARE(paints.count, before);
+    } else {
+      QTRY_VERIFY(paints.count > before);
+    }
+  }
+  PIXEL_NEAR(fx.render(), 25, 5, Qt::red, 0);
 }
 
 void TestSwfPlayer::damagedFileLeavesBannerEmpty_data() {
