@@ -2,16 +2,21 @@
 //
 //   bench_startup [runs]
 //
-// For an empty database and for one of 100,000 records, starts the program
-// `runs` times (default 5) as a process of its own and reports, from the
-// process's launch: main() entered, the splash's first paint (the main
-// window's load runs before it), the main window shown (after the splash's
-// 101 ticks) and painted. "without ticks" is the whole time less the splash's
-// stay. Then times the main window's load alone, in this process.
-// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// In a copy of the build's program folder (the database, help, banner,
+// music and note files), with an empty database and with one of 100,000
+// records, starts the program `runs` times (default 5) as a process of its
+// own and reports, from the process's launch: main() entered, the splash's
+// first paint (the main window's load runs before it), the main window
+// shown (after the splash's 101 ticks) and painted. "without ticks" is the
+// whole time less the splash's stay; "to ticks" is the time to the main
+// window painted against the splash's 101 ticks of 10 ms alone (1010 ms).
+// Then times the main window's load alone, in this process. The music plays
+// into a sound server of the benchmark's own. Runs on the offscreen
+// platform unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -27,6 +32,8 @@
 #include "common/database.h"
 #include "common/form.h"
 #include "common/types.h"
+#include "media_support.h"
+#include "programfolder.h"
 
 using namespace pf16;
 
@@ -182,15 +189,20 @@ int runBenchmark(int argc, char** argv) {
   initApplication();
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
   const QString self = QCoreApplication::applicationFilePath();
+  test::SoundServer sound;
+  if (!sound.running()) std::fprintf(stderr, "no sound server: %s\n", qPrintable(sound.error()));
 
   std::printf("start-up, median of %d runs, ms from the process's launch (platform %s)\n", runs,
               qPrintable(QGuiApplication::platformName()));
-  std::printf("%-16s %8s %14s %12s %13s %14s %10s\n", "database", "main()", "splash shown",
-              "main shown", "main painted", "without ticks", "main load");
+  std::printf("%-16s %8s %14s %12s %13s %14s %9s %10s\n", "database", "main()", "splash shown",
+              "main shown", "main painted", "without ticks", "to ticks", "main load");
   for (int records : {0, 100000}) {
     QTemporaryDir dir;
     const QString folder = dir.path();
-    if (!makeDatabase(QDir(folder).filePath(QStringLiteral("16pf.mdb")), records)) return 1;
+    const QString database = QDir(folder).filePath(QStringLiteral("16pf.mdb"));
+    if (!bench::copyProgramFolder(folder) || !QFile::remove(database) ||
+        !makeDatabase(database, records))
+      return 1;
     std::vector<double> entry, splash, shown, painted, without;
     for (int i = 0; i < runs; ++i) {
       Run r;
@@ -205,9 +217,10 @@ int runBenchmark(int argc, char** argv) {
       without.push_back(r.withoutTicks);
     }
     const double load = mainWindowLoadMs(folder, 20);
-    std::printf("%-16s %8.1f %14.1f %12.1f %13.1f %14.1f %10.2f\n",
+    std::printf("%-16s %8.1f %14.1f %12.1f %13.1f %14.1f %9.3f %10.2f\n",
                 records ? "100,000 records" : "empty", median(entry), median(splash),
-                median(shown), median(painted), median(without), load);
+                median(shown), median(painted), median(without), median(painted) / 1010.0,
+                load);
   }
   return 0;
 }

@@ -4,15 +4,20 @@
 //
 // On a database of `rows` records (default 100,000), each `runs` times
 // (default 5), reports the medians of: opening the record browser (load,
-// data source at the first row, shown), "末  条", ">>>>" and "画   图" on it;
-// opening the classified query (the grid over the whole table, shown), a
-// query by sex (half the table) and by today's date, and scrolling the grid
-// to its last row.
+// data source at the first row, shown), beside its two references: a plain
+// Qt window over the same table (a table view of a table model), and
+// the row count alone ("SELECT count(*)" on a connection of its own);
+// "末  条", ">>>>" and "画   图" on it; opening the classified query (the
+// grid over the whole table, shown), a query by sex (half the table) and by
+// today's date, and scrolling the grid to its last row. The grid's
+// scrolling is left out past 100,000 records.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSqlTableModel>
+#include <QTableView>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -45,6 +50,20 @@ double timed(const std::function<void()>& fn) {
   return t.nsecsElapsed() / 1e6;
 }
 
+// The reference window: a plain Qt table view over the same table, on a
+// connection of its own, shown.
+void plainWindow(const QString& path) {
+  db::Connection c(path);
+  QSqlTableModel model(nullptr, c.sql());
+  model.setTable(QStringLiteral("用户信息"));
+  model.select();
+  QTableView view;
+  view.setModel(&model);
+  view.resize(716, 504);
+  view.show();
+  QCoreApplication::processEvents();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,8 +81,10 @@ int main(int argc, char** argv) {
   test::MessageBoxes boxes;
   const QString lastName = test::sampleRecord(rows - 1).value(QStringLiteral("姓名"));
 
-  std::vector<double> open, last, next, draw, query, bySex, byDate, scroll;
+  std::vector<double> open, plain, count, last, next, draw, query, bySex, byDate, scroll;
   for (int run = 0; run < runs; ++run) {
+    plain.push_back(timed([&] { plainWindow(db::databasePath()); }));
+    count.push_back(timed([&] { (void)db::countRecords(); }));
     FormZyl6* browser = nullptr;
     open.push_back(timed([&] {
       browser = Forms::get<FormZyl6>();
@@ -89,6 +110,11 @@ int main(int argc, char** argv) {
     bySex.push_back(timed([&] { test::click(q, QStringLiteral("Command2")); }));
     test::click(q, QStringLiteral("Option5"));
     byDate.push_back(timed([&] { test::click(q, QStringLiteral("Command5")); }));
+    if (rows > 100000) {
+      Forms::unload(q);
+      test::settle();
+      continue;
+    }
     scroll.push_back(timed([&] {
       QScrollBar* bar = q->grid()->verticalScrollBar();
       // The grid reads rows as the view comes near its end, until all are in.
@@ -110,12 +136,16 @@ int main(int argc, char** argv) {
   }
   std::printf("record archive over %d records, median of %d runs:\n", rows, runs);
   std::printf("  open the browser        %8.1f ms\n", median(open));
+  std::printf("    a plain Qt window     %8.1f ms  (ratio %.2f)\n", median(plain),
+              median(open) / median(plain));
+  std::printf("    the row count alone   %8.1f ms  (ratio %.2f)\n", median(count),
+              median(open) / median(count));
   std::printf("  末  条                  %8.1f ms\n", median(last));
   std::printf("  >>>>                    %8.1f ms\n", median(next));
   std::printf("  画   图                 %8.1f ms\n", median(draw));
   std::printf("  open the query grid     %8.1f ms\n", median(query));
   std::printf("  query by sex            %8.1f ms\n", median(bySex));
   std::printf("  query by today's date   %8.1f ms\n", median(byDate));
-  std::printf("  scroll the grid to end  %8.1f ms\n", median(scroll));
+  if (!scroll.empty()) std::printf("  scroll the grid to end  %8.1f ms\n", median(scroll));
   return 0;
 }
