@@ -4,12 +4,13 @@
 //
 // Starts the program `runs` times (default 5) as a process of its own in a
 // copy of the build's program folder, and as often in a copy without the
-// banner and music files (gg.swf, *.mid, *.rmi); once the main window is
+// banner and music files (gg.swf, *.mid, *.rmi) and in one without the music
+// alone; once the main window is
 // shown, measures the CPU time of the whole process (every thread) over two
 // spans of `seconds` (default 10) each: the first right after the main window
 // shows (the banner's first loop), the second after it. Reports the medians
-// in cores, the difference the banner and music make, and the medians of the
-// processes' peak memory. The music plays into a sound server of the
+// in cores, the difference the banner and music (and the banner alone) make,
+// and the medians of the processes' peak memory. The music plays into a sound server of the
 // benchmark's own. Runs on the offscreen platform unless QT_QPA_PLATFORM
 // says otherwise.
 #include <sys/resource.h>
@@ -126,14 +127,16 @@ int runBenchmark(int argc, char** argv) {
   const QString self = QCoreApplication::applicationFilePath();
   test::SoundServer sound;
   if (!sound.running()) std::fprintf(stderr, "no sound server: %s\n", qPrintable(sound.error()));
-  QTemporaryDir full, bare;
+  QTemporaryDir full, banner, bare;
   if (!bench::copyProgramFolder(full.path()) ||
+      !bench::copyProgramFolder(banner.path(), bench::Files::NoMusic) ||
       !bench::copyProgramFolder(bare.path(), bench::Files::NoBannerOrMusic))
     return 1;
-  Result withMedia, without;
-  // Alternately, so that a change in the machine's load meets both alike.
+  Result withMedia, bannerOnly, without;
+  // In turn, so that a change in the machine's load meets all alike.
   for (int i = 0; i < runs; ++i)
-    for (auto [folder, r] : {std::pair{full.path(), &withMedia}, std::pair{bare.path(), &without}})
+    for (auto [folder, r] : {std::pair{full.path(), &withMedia}, std::pair{banner.path(), &bannerOnly},
+                             std::pair{bare.path(), &without}})
       if (!runOnce(self, folder, span, r)) {
         std::fprintf(stderr, "run failed\n");
         return 1;
@@ -147,11 +150,14 @@ int runBenchmark(int argc, char** argv) {
                 median(r.peakMiB));
   };
   line("with banner and music", withMedia);
+  line("with banner, no music", bannerOnly);
   line("without banner and music", without);
-  std::printf("%-28s %14.3f %14.3f %14.1f\n", "difference",
-              median(withMedia.first) - median(without.first),
-              median(withMedia.later) - median(without.later),
-              median(withMedia.peakMiB) - median(without.peakMiB));
+  auto difference = [](const char* name, const Result& a, const Result& b) {
+    std::printf("%-28s %14.3f %14.3f %14.1f\n", name, median(a.first) - median(b.first),
+                median(a.later) - median(b.later), median(a.peakMiB) - median(b.peakMiB));
+  };
+  difference("banner and music more", withMedia, without);
+  difference("banner alone more", bannerOnly, without);
   return 0;
 }
 

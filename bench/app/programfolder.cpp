@@ -10,8 +10,8 @@ bool copyProgramFolder(const QString& folder, Files files) {
   const QDir bin(QStringLiteral(PF16_BIN_DIR));
   QStringList patterns{QStringLiteral("16pf.mdb"), QStringLiteral("tarvo.chm"),
                        QStringLiteral("vopeupdate.txt")};
-  if (files == Files::All)
-    patterns << QStringLiteral("gg.swf") << QStringLiteral("*.mid") << QStringLiteral("*.rmi");
+  if (files != Files::NoBannerOrMusic) patterns << QStringLiteral("gg.swf");
+  if (files == Files::All) patterns << QStringLiteral("*.mid") << QStringLiteral("*.rmi");
   for (const QString& pattern : patterns) {
     const QStringList names = bin.entryList({pattern}, QDir::Files);
     if (names.isEmpty()) {

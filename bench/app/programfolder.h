@@ -7,8 +7,8 @@
 namespace pf16::bench {
 
 // The files of the build's program folder that a copy takes: all of them,
-// or all but the banner and the music.
-enum class Files { All, NoBannerOrMusic };
+// all but the music, or all but the banner and the music.
+enum class Files { All, NoMusic, NoBannerOrMusic };
 
 // Copies the files into `folder`; false (with a note on stderr) when the
 // build's folder lacks one of them or a copy fails.
