@@ -112,9 +112,32 @@ void BackgroundMusic::pauseItem() {
   PauseBackgroundMusic();
 }
 
-// Continuous music: once the piece has played to its end, another one.
+// Continuous music: once the piece has played to its end, another one. A
+// piece the synthesiser refused leaves the choice for as long as the window
+// lives; when no audio output could be started, the music stays silent.
 void BackgroundMusic::timerTick() {
-  if (!mci::deviceExists(quint32(MusicDeviceId))) PlayBackgroundMusic();
+  switch (mci::deviceFate(quint32(MusicDeviceId))) {
+    case mci::Fate::Open:
+      return;
+    case mci::Fate::Refused:
+      dropPiece(MusicFile);
+      break;
+    case mci::Fate::Failed:
+      if (timer_) timer_->stop();
+      return;
+    case mci::Fate::Ended:
+    case mci::Fate::Closed:
+      break;
+  }
+  PlayBackgroundMusic();
+}
+
+void BackgroundMusic::dropPiece(const QString& file) {
+  const qsizetype i = MusicFiles.indexOf(file, 1);
+  if (file.isEmpty() || i < 1 || i > MusicCount) return;
+  MusicFiles.removeAt(i);
+  MusicFiles.append(QString());
+  --MusicCount;
 }
 
 void BackgroundMusic::setRandomSourceForTesting(std::function<double()> source) {

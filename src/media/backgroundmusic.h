@@ -52,6 +52,8 @@ class BackgroundMusic : public QObject {
   void toggle();
   void pauseItem();
   void timerTick();
+  // Takes a piece out of MusicFiles; the later ones move up.
+  void dropPiece(const QString& file);
 
   Form* main_;
   QTimer* timer_;

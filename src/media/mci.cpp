@@ -7,7 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "media/midifile.h"
 
@@ -33,14 +39,22 @@ void silenceLibraries() {
   snd_lib_error_set_handler(quietAlsa);
 }
 
+// A device's start as the synthesiser's thread leaves it.
+enum State : int { kStarting, kPlaying, kRefused, kFailed };
+
+// The objects of one device belong to the synthesiser's thread: it makes them,
+// pauses them and deletes them. The interface thread reads the state, and the
+// player's status once the state is kPlaying.
 struct Device {
   quint32 id = 0;
   QString name;
+  bool offline = false;
+  bool paused = false;  // as the commands left it (interface thread)
+  std::atomic<int> state{kStarting};
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;
   fluid_audio_driver_t* driver = nullptr;
-  bool paused = false;
 
   ~Device() {
     // The driver's thread renders from the synth: it goes first.
@@ -52,14 +66,112 @@ struct Device {
     if (synth) delete_fluid_synth(synth);
     if (settings) delete_fluid_settings(settings);
   }
-  bool ended() const { return !paused && fluid_player_get_status(player) == FLUID_PLAYER_DONE; }
+  bool ended() const {
+    return !paused && state.load() == kPlaying &&
+           fluid_player_get_status(player) == FLUID_PLAYER_DONE;
+  }
+};
+
+// Makes the synthesiser, the player and the audio output of a device.
+void start(Device* dev, const QByteArray& smf, const QString& font) {
+  silenceLibraries();
+  auto fail = [dev](State s) { dev->state.store(s); };
+  dev->settings = new_fluid_settings();
+  if (!dev->settings) return fail(kFailed);
+  fluid_settings_setnum(dev->settings, "synth.sample-rate", kSampleRate);
+  fluid_settings_setnum(dev->settings, "synth.gain", kGain);
+  fluid_settings_setint(dev->settings, "synth.cpu-cores", 1);
+  fluid_settings_setstr(dev->settings, "audio.pulseaudio.media-role", "music");
+  dev->synth = new_fluid_synth(dev->settings);
+  if (!dev->synth) return fail(kFailed);
+  if (fluid_synth_sfload(dev->synth, QFile::encodeName(font).constData(), 1) == FLUID_FAILED)
+    return fail(kFailed);
+  dev->player = new_fluid_player(dev->synth);
+  if (!dev->player) return fail(kFailed);
+  if (fluid_player_add_mem(dev->player, smf.constData(), size_t(smf.size())) != FLUID_OK ||
+      fluid_player_play(dev->player) != FLUID_OK)
+    return fail(kRefused);
+  // The player reads the file at the first sound it makes: a piece it
+  // cannot read (too many tracks, cut short) has ended by then.
+  float left[64], right[64];
+  fluid_synth_write_float(dev->synth, 64, left, 0, 1, right, 0, 1);
+  if (fluid_player_get_status(dev->player) == FLUID_PLAYER_DONE) return fail(kRefused);
+  if (!dev->offline) {
+    for (const char* driver : kDrivers) {
+      fluid_settings_setstr(dev->settings, "audio.driver", driver);
+      dev->driver = new_fluid_audio_driver(dev->settings, dev->synth);
+      if (dev->driver) break;
+    }
+    if (!dev->driver) return fail(kFailed);
+  }
+  dev->state.store(kPlaying);
+}
+
+// The synthesiser's thread: runs the jobs given to it one after the other.
+class Worker {
+ public:
+  ~Worker() { finish(); }
+
+  void post(std::function<void()> job) {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    wake_.notify_all();
+  }
+  // Waits until every job given so far is done.
+  void drain() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+  }
+  // Drains and ends the thread (it starts again with the next job).
+  void finish() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!thread_.joinable()) return;
+      quit_ = true;
+      wake_.notify_all();
+    }
+    thread_.join();
+    std::lock_guard lock(mutex_);
+    thread_ = std::thread();
+    quit_ = false;
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
+      if (jobs_.empty()) break;  // quit, and nothing left to do
+      std::function<void()> job = std::move(jobs_.front());
+      jobs_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      job();
+      job = nullptr;  // what it held goes here, on this thread
+      lock.lock();
+      busy_ = false;
+      done_.notify_all();
+    }
+    done_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::deque<std::function<void()>> jobs_;
+  bool busy_ = false;
+  bool quit_ = false;
+  std::thread thread_;
 };
 
 struct Layer {
-  std::unique_ptr<Device> device;
+  std::shared_ptr<Device> device;
   quint32 lastId = 0;
+  quint32 endedId = 0;  // the last device released, and why
+  Fate endedFate = Fate::Closed;
   bool offline = false;
   bool cleanupRegistered = false;
+  Worker worker;  // last member: ended first, with the devices it still holds
 };
 
 Layer& layer() {
@@ -76,15 +188,33 @@ void registerCleanup() {
   });
 }
 
-// A device that has played to its end is closed, as an auto-opened device is.
+// The open device is let go here and deleted on the synthesiser's thread.
+void release(Fate fate) {
+  std::shared_ptr<Device> dev = std::move(layer().device);
+  if (!dev) return;
+  layer().endedId = dev->id;
+  layer().endedFate = fate;
+  layer().worker.post([dev = std::move(dev)]() mutable { dev.reset(); });
+}
+
+// A device that has played to its end is closed, as an auto-opened device is;
+// one whose start failed is closed too.
 void dropEndedDevice() {
-  if (layer().device && layer().device->ended()) layer().device.reset();
+  Device* d = layer().device.get();
+  if (!d) return;
+  const int s = d->state.load();
+  if (s == kRefused)
+    release(Fate::Refused);
+  else if (s == kFailed)
+    release(Fate::Failed);
+  else if (d->ended())
+    release(Fate::Ended);
 }
 
 int play(const QString& name) {
   // One output: whatever is open is released first, and a play always starts
   // the piece from its beginning.
-  layer().device.reset();
+  release(Fate::Closed);
 
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly)) return kCannotOpenFile;
@@ -93,35 +223,12 @@ int play(const QString& name) {
   const QString font = soundFontPath();
   if (font.isEmpty()) return kNoSoundFont;
 
-  silenceLibraries();
-  auto dev = std::make_unique<Device>();
+  auto dev = std::make_shared<Device>();
   dev->name = name;
-  dev->settings = new_fluid_settings();
-  if (!dev->settings) return kNoOutput;
-  fluid_settings_setnum(dev->settings, "synth.sample-rate", kSampleRate);
-  fluid_settings_setnum(dev->settings, "synth.gain", kGain);
-  fluid_settings_setint(dev->settings, "synth.cpu-cores", 1);
-  fluid_settings_setstr(dev->settings, "audio.pulseaudio.media-role", "music");
-  dev->synth = new_fluid_synth(dev->settings);
-  if (!dev->synth) return kNoOutput;
-  if (fluid_synth_sfload(dev->synth, QFile::encodeName(font).constData(), 1) == FLUID_FAILED)
-    return kNoSoundFont;
-  dev->player = new_fluid_player(dev->synth);
-  if (!dev->player) return kNoOutput;
-  if (fluid_player_add_mem(dev->player, smf.constData(), size_t(smf.size())) != FLUID_OK)
-    return kCannotOpenFile;
-
-  if (!layer().offline) {
-    for (const char* driver : kDrivers) {
-      fluid_settings_setstr(dev->settings, "audio.driver", driver);
-      dev->driver = new_fluid_audio_driver(dev->settings, dev->synth);
-      if (dev->driver) break;
-    }
-    if (!dev->driver) return kNoOutput;
-  }
-  if (fluid_player_play(dev->player) != FLUID_OK) return kNoOutput;
+  dev->offline = layer().offline;
   dev->id = ++layer().lastId;
-  layer().device = std::move(dev);
+  layer().device = dev;
+  layer().worker.post([dev, smf, font] { start(dev.get(), smf, font); });
   registerCleanup();
   return kOk;
 }
@@ -153,12 +260,15 @@ int sendString(const QString& command) {
   if (verb == QLatin1String("pause")) {
     if (!d->paused) {
       d->paused = true;
-      fluid_player_stop(d->player);
-      fluid_synth_all_notes_off(d->synth, -1);
+      layer().worker.post([dev = layer().device] {
+        if (dev->state.load() != kPlaying) return;
+        fluid_player_stop(dev->player);
+        fluid_synth_all_notes_off(dev->synth, -1);
+      });
     }
     return kOk;
   }
-  layer().device.reset();
+  release(Fate::Closed);
   return kOk;
 }
 
@@ -174,7 +284,15 @@ bool deviceExists(quint32 id) {
   return id != 0 && layer().device && layer().device->id == id;
 }
 
-void closeAll() { layer().device.reset(); }
+Fate deviceFate(quint32 id) {
+  if (deviceExists(id)) return Fate::Open;
+  return id != 0 && id == layer().endedId ? layer().endedFate : Fate::Closed;
+}
+
+void closeAll() {
+  release(Fate::Closed);
+  layer().worker.finish();
+}
 
 QString soundFontPath() {
   // The distribution's default General MIDI SoundFont, else the small one.
@@ -194,8 +312,9 @@ void setOfflineOutput(bool offline) {
 }
 
 bool render(float* left, float* right, int frames) {
+  layer().worker.drain();
   Device* d = layer().device.get();
-  if (!d || d->driver) return false;
+  if (!d || d->driver || d->state.load() != kPlaying) return false;
   return fluid_synth_write_float(d->synth, frames, left, 0, 1, right, 0, 1) == FLUID_OK;
 }
 

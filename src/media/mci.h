@@ -11,6 +11,13 @@
 // There is one MIDI output, as on a machine with one synthesiser port: a play
 // releases any other open device first. A device that plays to its end closes
 // itself. Standard MIDI Files and RMI files (RIFF-wrapped MIDI) are played.
+//
+// The synthesiser's own work (loading the SoundFont, starting and stopping the
+// audio driver, releasing a device) runs on a thread of the layer, in the order
+// of the commands; no command waits for it. A play answers from what it can
+// see at once (the file, the SoundFont's presence); a piece the synthesiser
+// then refuses, or an audio output that cannot be started, closes the device
+// by itself, and deviceFate() tells why.
 #include <QString>
 #include <QtGlobal>
 
@@ -24,7 +31,6 @@ enum Result : int {
   kNotOpen = 3,          // pause or close of a name that is not open
   kCannotOpenFile = 4,   // missing, unreadable or not MIDI
   kNoSoundFont = 5,      // no General MIDI SoundFont installed
-  kNoOutput = 6,         // no audio output could be started
 };
 
 int sendString(const QString& command);
@@ -39,7 +45,14 @@ quint32 deviceId(const QString& name);
 // its end is closed here.
 bool deviceExists(quint32 id);
 
-// Releases every device (the program's end).
+// What became of a device: still open, played to its end, closed by a
+// command or a later play, refused by the synthesiser (a file it cannot read
+// as music), or failed for want of a SoundFont or an audio output.
+enum class Fate { Open, Ended, Closed, Refused, Failed };
+Fate deviceFate(quint32 id);
+
+// Releases every device and waits until the synthesiser's thread has let go
+// of them (the program's end).
 void closeAll();
 
 // The SoundFont used, empty when none is installed.
@@ -48,8 +61,8 @@ QString soundFontPath();
 // Tests: with offline output no audio driver is started; the test pulls the
 // sound of the open device with render() instead.
 void setOfflineOutput(bool offline);
-// Renders frames of stereo sound of the open device into left and right;
-// false when no device is open.
+// Renders frames of stereo sound of the open device into left and right,
+// once its start is done; false when no device is open.
 bool render(float* left, float* right, int frames);
 // Name of the open device, empty when none.
 QString openDeviceName();

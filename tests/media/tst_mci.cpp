@@ -39,6 +39,8 @@ class TestMci : public QObject {
     QVERIFY(test::writeFile(path("tune.rmi"), test::rmiOf(test::smallMidi(6))));
     QVERIFY(test::writeFile(path("short.mid"), test::smallMidi(1)));
     QVERIFY(test::writeFile(path("text.mid"), "not a MIDI file at all"));
+    QVERIFY(test::writeFile(path("tracks.mid"), test::manyTrackMidi(400)));
+    QVERIFY(test::writeFile(path("half.mid"), test::cutMidi()));
     QByteArray badRmi = test::rmiOf(test::smallMidi(1));
     badRmi.truncate(badRmi.size() - 20);  // data chunk runs past the file
     QVERIFY(test::writeFile(path("cut.rmi"), badRmi));
@@ -93,6 +95,30 @@ class TestMci : public QObject {
     QVERIFY(mci::openDeviceName().isEmpty());
   }
 
+  // A file that looks like MIDI but that the synthesiser cannot read starts,
+  // then closes by itself as refused; the layer answers meanwhile.
+  void refusedPieces_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("400 tracks") << "tracks.mid";
+    QTest::newRow("cut in half") << "half.mid";
+  }
+  void refusedPieces() {
+    QFETCH(QString, file);
+    const QString p = path(file);
+    QCOMPARE(mci::sendString("play " + p), 0);
+    const quint32 id = mci::deviceId(p);
+    QVERIFY(id != 0);
+    QCOMPARE(renderRms(0.1), -1.0);
+    QCOMPARE(mci::deviceFate(id), mci::Fate::Refused);
+    QVERIFY(!mci::deviceExists(id));
+    QVERIFY(mci::openDeviceName().isEmpty());
+    QVERIFY(mci::sendString("close " + p) != 0);
+    // A good piece plays after it.
+    QCOMPARE(mci::sendString("play " + path("tune.mid")), 0);
+    QVERIFY(renderRms(0.4) > 0.005);
+    QCOMPARE(mci::deviceFate(mci::deviceId(path("tune.mid"))), mci::Fate::Open);
+  }
+
   // An auto-opened device closes itself when the piece has played.
   void deviceClosesAtTheEnd() {
     const QString p = path("short.mid");
@@ -103,6 +129,7 @@ class TestMci : public QObject {
     QVERIFY2(mci::deviceExists(id), "still sounding");
     renderSeconds(4.0);  // FluidSynth's player lets the last notes ring out
     QVERIFY(!mci::deviceExists(id));
+    QCOMPARE(mci::deviceFate(id), mci::Fate::Ended);
     QVERIFY(mci::sendString("close " + p) != 0);
   }
 
@@ -169,7 +196,8 @@ class TestMci : public QObject {
   }
 
   // Through the audio drivers: a sound server takes the music; without any
-  // audio output the start fails and nothing stays open.
+  // audio output the start fails (on the synthesiser's thread, so the play
+  // itself answers at once) and nothing stays open.
   void audioOutput() {
     mci::setOfflineOutput(false);
     const QByteArray oldAlsa = qgetenv("ALSA_CONFIG_PATH");
@@ -177,14 +205,19 @@ class TestMci : public QObject {
       test::SoundServer server;
       QVERIFY2(server.running(), qPrintable(server.error()));
       QCOMPARE(mci::sendString("play " + path("tune.mid")), 0);
-      QVERIFY(mci::deviceId(path("tune.mid")) != 0);
+      const quint32 id = mci::deviceId(path("tune.mid"));
+      QVERIFY(id != 0);
+      QTest::qWait(1500);  // started on the synthesiser's thread meanwhile
+      QCOMPARE(mci::deviceFate(id), mci::Fate::Open);
       QCOMPARE(mci::sendString("pause " + path("tune.mid")), 0);
       QCOMPARE(mci::sendString("close " + path("tune.mid")), 0);
     }
     qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(path("no-server")));
     QVERIFY(test::writeFile(path("alsa.conf"), ""));
     qputenv("ALSA_CONFIG_PATH", QFile::encodeName(path("alsa.conf")));
-    QCOMPARE(mci::sendString("play " + path("tune.mid")), int(mci::kNoOutput));
+    QCOMPARE(mci::sendString("play " + path("tune.mid")), 0);
+    const quint32 id = mci::deviceId(path("tune.mid"));
+    QTRY_COMPARE_WITH_TIMEOUT(mci::deviceFate(id), mci::Fate::Failed, 15000);
     QVERIFY(mci::openDeviceName().isEmpty());
     if (oldAlsa.isEmpty())
       qunsetenv("ALSA_CONFIG_PATH");

@@ -3,6 +3,7 @@
 // The music plays through FluidSynth without an audio driver.
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 #include <deque>
@@ -269,6 +270,62 @@ class TestMusic : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(music->MusicDeviceId != first, 2500);
     QCOMPARE(music->MusicFile, folder.path() + "/tune.mid");
     QCOMPARE(media::mci::openDeviceName(), music->MusicFile);
+  }
+
+  // Pieces that look like MIDI but that the synthesiser refuses (400 tracks,
+  // a file cut in half), played through a sound server: the window answers
+  // every event at once meanwhile, each refused piece leaves the choice, and
+  // the playable piece beside them plays on.
+  void refusedPiecesLeaveTheChoice() {
+    test::SoundServer server;
+    QVERIFY2(server.running(), qPrintable(server.error()));
+    media::mci::setOfflineOutput(false);
+    test::ProgramFolder folder;
+    QVERIFY(test::writeFile(folder.file("a.mid"), test::manyTrackMidi(400)));
+    QVERIFY(test::writeFile(folder.file("b.mid"), test::cutMidi()));
+    QVERIFY(test::writeFile(folder.file("c.mid"), test::smallMidi(60)));
+    RandomNumbers random({0.0});  // always the first piece left
+    QElapsedTimer clock;
+    qint64 last = 0, worst = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(10);
+    connect(&probe, &QTimer::timeout, [&] {
+      const qint64 now = clock.elapsed();
+      worst = std::max(worst, now - last - probe.interval());
+      last = now;
+    });
+    FormZylMain* m = shownMainWindow();
+    BackgroundMusic* music = m->music();
+    // Measured from the first piece's start on, once the window is painted.
+    QVERIFY(QTest::qWaitForWindowExposed(m));
+    QCoreApplication::processEvents();
+    clock.start();
+    probe.start();
+    QTest::qWait(10000);
+    probe.stop();
+    QVERIFY2(worst <= 100, qPrintable(QString("an event waited %1 ms").arg(worst)));
+    QCOMPARE(music->MusicCount, qint16(1));
+    QCOMPARE(music->MusicFiles.mid(1, 2), (QStringList{folder.file("c.mid"), QString()}));
+    QCOMPARE(music->MusicFile, folder.file("c.mid"));
+    QCOMPARE(media::mci::openDeviceName(), music->MusicFile);
+    QCOMPARE(media::mci::deviceFate(quint32(music->MusicDeviceId)), media::mci::Fate::Open);
+    QVERIFY(timer(m)->isActive());
+    media::mci::closeAll();
+  }
+
+  // When none of the pieces can be played, the music stays silent: no
+  // start is tried again and again.
+  void noPlayablePieceStaysSilent() {
+    test::ProgramFolder folder;
+    QVERIFY(test::writeFile(folder.file("a.mid"), test::manyTrackMidi(400)));
+    QVERIFY(test::writeFile(folder.file("b.mid"), test::cutMidi()));
+    RandomNumbers random({0.0});
+    FormZylMain* m = shownMainWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(!timer(m)->isActive(), 10000);
+    QCOMPARE(m->music()->MusicCount, qint16(0));
+    QVERIFY(m->music()->MusicFile.isEmpty());
+    QVERIFY(media::mci::openDeviceName().isEmpty());
   }
 
   void exitsCloseTheMusic_data() {

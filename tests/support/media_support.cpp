@@ -144,6 +144,27 @@ QByteArray smallMidi(int notes) {
   return smf;
 }
 
+QByteArray manyTrackMidi(int tracks) {
+  QByteArray trk = QByteArray::fromHex("00c000");
+  for (int i = 0; i < 4; ++i) {
+    const char pitch = char(60 + i);
+    trk += QByteArray::fromHex("0090") + pitch + char(100);
+    trk += QByteArray::fromHex("6080") + pitch + char(0);
+  }
+  trk += QByteArray::fromHex("00ff2f00");
+  QByteArray smf = QByteArray("MThd") + be32(6) + QByteArray::fromHex("0001");
+  smf += char(tracks >> 8);
+  smf += char(tracks & 0xff);
+  smf += QByteArray::fromHex("0060");
+  for (int t = 0; t < tracks; ++t) smf += QByteArray("MTrk") + be32(quint32(trk.size())) + trk;
+  return smf;
+}
+
+QByteArray cutMidi(int notes) {
+  const QByteArray whole = smallMidi(notes);
+  return whole.left(whole.size() / 2);
+}
+
 QByteArray rmiOf(const QByteArray& smf) {
   QByteArray body = QByteArray("RMID");
   body += QByteArray("DISP") + le32(3) + QByteArray("abc") + '\0';  // padded odd chunk

@@ -52,6 +52,11 @@ class InputAnswer {
 // A Standard MIDI File of `notes` quarter notes at 120 beats a minute (half a
 // second each), on a piano.
 QByteArray smallMidi(int notes = 1);
+// A format-1 MIDI file of `tracks` tracks, each with a few notes: more tracks
+// than FluidSynth's player takes (128) make a file it refuses.
+QByteArray manyTrackMidi(int tracks);
+// The first half of smallMidi(notes): a file cut short inside its track.
+QByteArray cutMidi(int notes = 40);
 // The same music wrapped as an RMI file, with a chunk of odd length before its
 // data chunk.
 QByteArray rmiOf(const QByteArray& smf);
