@@ -3,10 +3,12 @@
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
-# FFmpeg's own log, silenced under Qt Multimedia's FFmpeg backend.
+# FFmpeg's own log, silenced under Qt Multimedia's FFmpeg backend; its
+# demuxers look at a video file before the player gets it.
 pkg_check_modules(AVUTIL REQUIRED IMPORTED_TARGET libavutil)
+pkg_check_modules(AVFORMAT REQUIRED IMPORTED_TARGET libavformat)
 target_link_libraries(pf16core PUBLIC PkgConfig::FLUIDSYNTH PkgConfig::MPG123 PkgConfig::ALSA
-                      PkgConfig::AVUTIL)
+                      PkgConfig::AVUTIL PkgConfig::AVFORMAT)
 
 # Beside the executable: the background music, so the first run has music,
 # and the video player's note file.

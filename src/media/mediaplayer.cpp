@@ -32,6 +32,8 @@ constexpr int kSliderMinVolume = -4000;
 // backend's reader again, and how many times it does so.
 constexpr int kPictureWait = 1000;
 constexpr int kPictureNudges = 3;
+// How often the time shown is brought up to date while playing.
+constexpr int kClockRefresh = 200;
 
 QString clock(qint64 ms) {
   const qint64 s = std::max<qint64>(ms, 0) / 1000;
@@ -135,12 +137,16 @@ MediaPlayer::MediaPlayer(QWidget* parent) : QWidget(parent) {
     startPlaying();
   });
   connect(pause_, &QToolButton::clicked, player_, &QMediaPlayer::pause);
-  connect(stop_, &QToolButton::clicked, player_, &QMediaPlayer::stop);
+  connect(stop_, &QToolButton::clicked, this, [this] {
+    player_->stop();
+    frameTime_ = -1;
+  });
   // Only the user's moves reach these: the display updates them blocked.
   connect(tracker_, &QSlider::valueChanged, this, [this](int position) {
     // Moved back to where there is sound, the file has its sound again.
     if (position < soundEnd_) reloadWithSound();
     player_->setPosition(position);
+    frameTime_ = -1;  // shown by the position until the picture there comes
   });
   connect(mute_, &QToolButton::toggled, this, [this](bool on) {
     if (audio_) audio_->setMuted(on);
@@ -152,7 +158,12 @@ MediaPlayer::MediaPlayer(QWidget* parent) : QWidget(parent) {
   connect(player_, &QMediaPlayer::playbackStateChanged, this, &MediaPlayer::restartClockWatch);
   connect(player_, &QMediaPlayer::positionChanged, this, &MediaPlayer::watchClock);
   connect(player_, &QMediaPlayer::mediaStatusChanged, this, &MediaPlayer::updateStatus);
-  connect(player_, &QMediaPlayer::errorOccurred, this, &MediaPlayer::updateStatus);
+  // An error stays shown until another source is opened, whatever states the
+  // player reports after it.
+  connect(player_, &QMediaPlayer::errorOccurred, this, [this] {
+    failed_ = true;
+    updateStatus();
+  });
   connect(player_, &QMediaPlayer::durationChanged, this, &MediaPlayer::updateTracker);
   connect(player_, &QMediaPlayer::positionChanged, this, &MediaPlayer::updateTracker);
   // Queued even from this thread: the sink reports while it holds its lock,
@@ -173,9 +184,21 @@ MediaPlayer::MediaPlayer(QWidget* parent) : QWidget(parent) {
   connect(
       video_->videoSink(), &QVideoSink::videoFrameChanged, this,
       [this](const QVideoFrame& frame) {
-        if (frame.isValid()) ++pictures_;
+        if (!frame.isValid()) return;
+        ++pictures_;
+        frameTime_ = frame.startTime();
       },
       Qt::DirectConnection);
+
+  clockTimer_ = new QTimer(this);
+  clockTimer_->setInterval(kClockRefresh);
+  connect(clockTimer_, &QTimer::timeout, this, &MediaPlayer::updateStatus);
+  connect(player_, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState st) {
+    if (st == QMediaPlayer::PlayingState)
+      clockTimer_->start();
+    else
+      clockTimer_->stop();
+  });
 
   setVolume(volume_);
   updateTracker();
@@ -183,6 +206,7 @@ MediaPlayer::MediaPlayer(QWidget* parent) : QWidget(parent) {
 }
 
 MediaPlayer::~MediaPlayer() {
+  stopProbe();
   disconnect(video_->videoSink(), nullptr, this, nullptr);
   player_->stop();
   player_->setSource(QUrl());
@@ -196,13 +220,63 @@ void MediaPlayer::attachAudioOutput() {
   player_->setAudioOutput(audio_);
 }
 
+// A new source is looked at with FFmpeg's demuxers on a thread of its own
+// first (an address may take its time to answer); what the backend would
+// crash on is refused, with "无法播放", and the rest goes to the player. A
+// source that FFmpeg cannot read at all goes to the player too, which reports
+// its error.
 void MediaPlayer::setFileName(const QString& fileName) {
   fileName_ = fileName;
+  stopProbe();
   player_->stop();
   giveSoundBack();
+  failed_ = false;
+  frameTime_ = -1;
+  startMs_ = 0;
   QFile* previous = file_;
   file_ = nullptr;
-  const QUrl url = fileName.isEmpty() ? QUrl() : sourceUrl(fileName);
+  player_->setSource(QUrl());
+  delete previous;  // the player has let go of it
+  opening_ = !fileName.isEmpty();
+  if (opening_) {
+    const QUrl url = sourceUrl(fileName);
+    const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    probeCancel_ = cancel;
+    const quint64 generation = ++probeGeneration_;
+    probe_ = std::thread([this, cancel, target, url, generation] {
+      const ProbeResult result = probeMedia(target, cancel.get());
+      if (cancel->load()) return;
+      QMetaObject::invokeMethod(
+          this, [this, generation, url, result] { probed(generation, url, result); },
+          Qt::QueuedConnection);
+    });
+  }
+  updateStatus();
+}
+
+void MediaPlayer::stopProbe() {
+  if (probeCancel_) probeCancel_->store(true);
+  probeCancel_.reset();
+  if (probe_.joinable()) probe_.join();
+  opening_ = false;
+}
+
+void MediaPlayer::probed(quint64 generation, const QUrl& url, const ProbeResult& result) {
+  if (generation != probeGeneration_ || !opening_) return;
+  if (probe_.joinable()) probe_.join();  // it has handed its result over
+  probeCancel_.reset();
+  opening_ = false;
+  if (result.opened && !result.playable) {
+    failed_ = true;
+    updateStatus();
+    return;
+  }
+  startMs_ = result.startMs;
+  openChecked(url);
+}
+
+void MediaPlayer::openChecked(const QUrl& url) {
   // A local file goes to the player as an open file: the backend cannot open
   // paths outside ASCII (Chinese names) by itself.
   auto file = std::make_unique<QFile>(localFile(url));
@@ -212,34 +286,34 @@ void MediaPlayer::setFileName(const QString& fileName) {
   } else {
     player_->setSource(url);
   }
-  delete previous;  // the player has let go of it
-  if (!fileName.isEmpty()) startPlaying();
+  startPlaying();
 }
 
 // Qt 6.4's FFmpeg backend wakes its file reader without a lock, and a wake-up
 // that comes while the reader is just deciding to sleep is lost: the reader
 // then sleeps for good, its decoders run dry, and neither picture nor sound
 // comes. The start of a play from rest is where that happens (the reader is
-// told to start while the decoders are waking it). A move to the playing
-// position wakes it for certain, as the move waits for the reader to be asleep
-// before it wakes it; so a play of a local file from rest is followed by such
-// a move (not of an address: the move reads from the source then and there).
-// A source with a picture is watched besides: while no picture comes, a pause
-// and play wakes the sleeping reader again (a move would not do there: a
-// reader that has read to the end of the file reads nothing more after one).
+// told to start while the decoders are waking it). So a play from rest is
+// watched: while no picture comes (for a source with one) or the position
+// stands (for sound alone), a pause and play wakes the sleeping reader again.
+// A move to the playing position is no wake-up: some files (Matroska with AAC
+// sound) end at once after a move made just as they start.
 void MediaPlayer::startPlaying() {
   const bool fromRest = player_->playbackState() == QMediaPlayer::StoppedState ||
                         player_->mediaStatus() == QMediaPlayer::EndOfMedia;
   player_->play();
   if (!fromRest || player_->playbackState() != QMediaPlayer::PlayingState) return;
-  if (file_) player_->setPosition(player_->position());
+  frameTime_ = -1;
   picturesBefore_ = pictures_;
+  positionBefore_ = player_->position();
   pictureNudges_ = 0;
-  if (player_->hasVideo()) pictureWatch_->start();
+  pictureWatch_->start();
 }
 
 void MediaPlayer::watchFirstPicture() {
-  if (pictures_ != picturesBefore_ || player_->playbackState() != QMediaPlayer::PlayingState)
+  if (player_->playbackState() != QMediaPlayer::PlayingState) return;
+  if (player_->hasVideo() ? pictures_ != picturesBefore_
+                          : player_->position() != positionBefore_)
     return;
   if (++pictureNudges_ > kPictureNudges) return;
   player_->pause();
@@ -314,6 +388,7 @@ void MediaPlayer::reloadWithSound() {
   player_->stop();
   giveSoundBack();
   player_->setSourceDevice(file_, player_->source());
+  frameTime_ = -1;
   if (state == QMediaPlayer::StoppedState) return;
   player_->setPosition(position);
   if (state == QMediaPlayer::PlayingState)
@@ -391,10 +466,27 @@ void MediaPlayer::updateTracker() {
   updateStatus();
 }
 
+// The picture's own time where a picture of this play is shown (the sound's
+// clock, which the position follows, can stand or run on by itself at the
+// end of a file), as a time from the source's start; within the length.
+qint64 MediaPlayer::shownPosition() const {
+  const qint64 length = player_->duration();
+  if (player_->mediaStatus() == QMediaPlayer::EndOfMedia && length > 0) return length;
+  qint64 position = player_->position();
+  const qint64 picture = frameTime_;
+  if (picture >= 0 && player_->hasVideo() &&
+      player_->playbackState() != QMediaPlayer::StoppedState)
+    position = picture / 1000 - startMs_;
+  if (length > 0) position = std::min(position, length);
+  return std::max<qint64>(position, 0);
+}
+
 void MediaPlayer::updateStatus() {
   QString state;
-  if (player_->error() != QMediaPlayer::NoError) {
+  if (failed_ || player_->error() != QMediaPlayer::NoError) {
     state = QStringLiteral("无法播放");
+  } else if (opening_) {
+    state = QStringLiteral("正在打开…");
   } else {
     switch (player_->mediaStatus()) {
       case QMediaPlayer::NoMedia:
@@ -427,9 +519,12 @@ void MediaPlayer::updateStatus() {
         }
     }
   }
+  // The length where the source gives one; the position alone where not.
   if (player_->duration() > 0)
-    state += QStringLiteral("    ") + clock(player_->position()) + QStringLiteral(" / ") +
+    state += QStringLiteral("    ") + clock(shownPosition()) + QStringLiteral(" / ") +
              clock(player_->duration());
+  else if (!failed_ && !opening_ && player_->playbackState() != QMediaPlayer::StoppedState)
+    state += QStringLiteral("    ") + clock(shownPosition());
   status_->setText(state);
 }
 

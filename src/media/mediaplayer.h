@@ -8,6 +8,10 @@
 #include <QString>
 #include <QWidget>
 #include <atomic>
+#include <memory>
+#include <thread>
+
+#include "media/mediaprobe.h"
 
 class QAudioOutput;
 class QFile;
@@ -52,6 +56,9 @@ class MediaPlayer : public QWidget {
   // The area the picture is shown in (above the control bar).
   QRect pictureArea() const;
   QString statusText() const;
+  // The time shown: the picture's own time where there is one, never past
+  // the length.
+  qint64 shownPosition() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -69,6 +76,9 @@ class MediaPlayer : public QWidget {
   void restartClockWatch();
   void giveSoundBack();
   void reloadWithSound();
+  void stopProbe();
+  void probed(quint64 generation, const QUrl& url, const ProbeResult& result);
+  void openChecked(const QUrl& url);
 
   QMediaPlayer* player_;
   QAudioOutput* audio_ = nullptr;
@@ -99,6 +109,16 @@ class MediaPlayer : public QWidget {
   std::atomic<int> pictures_{0};  // pictures the video output has had
   int picturesBefore_ = 0;        // of them, before this play
   int pictureNudges_ = 0;
+  qint64 positionBefore_ = 0;     // the position at the start of this play
+  // The look at a new source before the player gets it (see setFileName).
+  std::thread probe_;
+  std::shared_ptr<std::atomic<bool>> probeCancel_;
+  quint64 probeGeneration_ = 0;
+  bool opening_ = false;          // the source is being looked at
+  bool failed_ = false;           // refused, or the player reported an error
+  qint64 startMs_ = 0;            // the source's start time
+  std::atomic<qint64> frameTime_{-1};  // start of the last picture (µs), -1 none
+  QTimer* clockTimer_;            // refreshes the time shown while playing
 };
 
 }  // namespace pf16::media

@@ -5,17 +5,22 @@
 #include <QAction>
 #include <QAudioOutput>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
+#include <atomic>
 #include <cmath>
 
 #include "app/formzylmain.h"
@@ -80,6 +85,49 @@ bool openAndPlay(Formtv1* w, const QString& file) {
   });
 }
 
+// The times of the pictures the player's sink gets (microseconds), from the
+// backend's threads.
+class PictureTimes {
+ public:
+  explicit PictureTimes(MediaPlayer* p) {
+    QObject::connect(
+        p->videoWidget()->videoSink(), &QVideoSink::videoFrameChanged, &context_,
+        [this](const QVideoFrame& frame) {
+          if (!frame.isValid()) return;
+          qint64 none = -1;
+          first_.compare_exchange_strong(none, frame.startTime());
+          last_ = frame.startTime();
+          ++count_;
+        },
+        Qt::DirectConnection);
+  }
+  void reset() {
+    first_ = -1;
+    last_ = -1;
+    count_ = 0;
+  }
+  int count() const { return count_; }
+  // From the first picture to the last, in milliseconds; -1 before any.
+  qint64 span() const { return first_ < 0 ? -1 : (last_ - first_) / 1000; }
+
+ private:
+  QObject context_;
+  std::atomic<qint64> first_{-1}, last_{-1};
+  std::atomic<int> count_{0};
+};
+
+// The times of the status bar: "mm:ss / mm:ss", or "mm:ss" alone; -1 where
+// none is shown.
+std::pair<qint64, qint64> shownTimes(const QString& status) {
+  static const QRegularExpression re(R"((\d\d):(\d\d)(?: / (\d\d):(\d\d))?$)");
+  const QRegularExpressionMatch m = re.match(status);
+  if (!m.hasMatch()) return {-1, -1};
+  const qint64 shown = (m.captured(1).toInt() * 60 + m.captured(2).toInt()) * 1000;
+  const qint64 length =
+      m.captured(3).isEmpty() ? -1 : (m.captured(3).toInt() * 60 + m.captured(4).toInt()) * 1000;
+  return {shown, length};
+}
+
 bool mapsContain(const char* library) {
   QFile maps("/proc/self/maps");
   return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
@@ -108,6 +156,25 @@ class TestVideoPlayer : public QObject {
       QVERIFY2(test::makeVideo(path(name), 1.0, &error), qPrintable(error));
     QVERIFY2(test::makeVideo(path("long.avi"), 20.0, &error), qPrintable(error));
     QVERIFY2(test::makeVideo(path("tail.avi"), 4.0, &error, 1.0), qPrintable(error));
+    for (const char* name : {"clip.mkv", "clip.webm", "clip.mp4"})
+      QVERIFY2(test::makeVideo(path(name), 1.5, &error), qPrintable(error));
+    for (const char* name : {"long.mpeg", "long.asf"})
+      QVERIFY2(test::makeVideo(path(name), 8.3, &error), qPrintable(error));
+    // Files the backend would crash on: video streams without a frame rate.
+    QVERIFY2(test::makeVideo(path("whole.asf"), 2.0, &error), qPrintable(error));
+    QFile whole(path("whole.asf"));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QVERIFY(test::writeFile(path("cut.asf"), whole.read(10 * 1024)));
+    QVERIFY2(test::makeVideo(path("raw.m4v"), 1.0, &error), qPrintable(error));
+    QVERIFY2(test::makeMp3WithCover(path("cover.mp3"), 1.0, &error), qPrintable(error));
+    // Files no player can open.
+    QByteArray noise(64 * 1024, '\0');
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    QVERIFY(test::writeFile(path("noise.avi"), noise));
+    QVERIFY(test::writeFile(path("empty.mp4"), QByteArray()));
+    QFile mp4(path("clip.mp4"));
+    QVERIFY(mp4.open(QIODevice::ReadOnly));
+    QVERIFY(test::writeFile(path("half.mp4"), mp4.read(mp4.size() / 2)));
   }
   void cleanupTestCase() { server_.reset(); }
 
@@ -386,15 +453,21 @@ class TestVideoPlayer : public QObject {
   // Short files of the three kinds load, play with sound and reach their end.
   void playsToTheEnd_data() {
     QTest::addColumn<QString>("file");
-    QTest::newRow("AVI") << "clip.avi";
-    QTest::newRow("ASF") << "clip.asf";
-    QTest::newRow("MPEG") << "clip.mpeg";
+    QTest::addColumn<int>("pictureMs");  // the time from its first picture to its last
+    QTest::newRow("AVI") << "clip.avi" << 900;
+    QTest::newRow("ASF") << "clip.asf" << 900;
+    QTest::newRow("MPEG") << "clip.mpeg" << 900;
+    QTest::newRow("MKV") << "clip.mkv" << 1400;
+    QTest::newRow("WebM") << "clip.webm" << 1400;
+    QTest::newRow("MP4") << "clip.mp4" << 1400;
   }
   void playsToTheEnd() {
     QFETCH(QString, file);
+    QFETCH(int, pictureMs);
     test::ProgramFolder folder;
     Formtv1* w = shownWindow();
     MediaPlayer* p = w->mediaPlayer();
+    PictureTimes pictures(p);
     QVERIFY(openAndPlay(w, path(file)));
     QTRY_VERIFY(p->player()->hasAudio());
     QTRY_VERIFY(p->player()->hasVideo());
@@ -404,6 +477,111 @@ class TestVideoPlayer : public QObject {
     QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::StoppedState);
     QVERIFY(mapsContain("libffmpegmediaplugin.so"));
     QVERIFY(!mapsContain("libgstreamermediaplugin.so"));
+    // Its pictures all came, to the last one, before the end.
+    QVERIFY2(pictures.span() >= pictureMs - 100,
+             qPrintable(QString("pictures over %1 ms").arg(pictures.span())));
+  }
+
+  // What the backend would crash on (a video stream without a frame rate) is
+  // refused before the player gets it; the window goes on and plays the next
+  // file.
+  void refusesStreamsWithoutFrameRate_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("ASF cut to 10 KB") << "cut.asf";
+    QTest::newRow("raw MPEG-4 stream") << "raw.m4v";
+    QTest::newRow("MP3 with a cover picture") << "cover.mp3";
+  }
+  void refusesStreamsWithoutFrameRate() {
+    QFETCH(QString, file);
+    test::ProgramFolder folder;
+    Formtv1* w = shownWindow();
+    MediaPlayer* p = w->mediaPlayer();
+    {
+      FileAnswer answer(path(file));
+      action(w, "MnuIteamopen")->trigger();
+    }
+    QCOMPARE(p->FileName(), path(file));
+    QTRY_COMPARE(p->statusText(), QString("无法播放"));
+    QTest::qWait(1500);
+    QCOMPARE(p->statusText(), QString("无法播放"));
+    QCOMPARE(p->player()->source(), QUrl());
+    QVERIFY(openAndPlay(w, path("clip.avi")));
+    QTRY_COMPARE_WITH_TIMEOUT(p->player()->mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
+  }
+
+  // A file the player cannot open shows its error until another file is
+  // opened, whatever states the player reports after it.
+  void errorStaysShown_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("random bytes") << "noise.avi";
+    QTest::newRow("empty file") << "empty.mp4";
+    QTest::newRow("MP4 cut in half") << "half.mp4";
+  }
+  void errorStaysShown() {
+    QFETCH(QString, file);
+    test::ProgramFolder folder;
+    Formtv1* w = shownWindow();
+    MediaPlayer* p = w->mediaPlayer();
+    {
+      FileAnswer answer(path(file));
+      action(w, "MnuIteamopen")->trigger();
+    }
+    QTRY_COMPARE(p->statusText(), QString("无法播放"));
+    QTest::qWait(2000);
+    QCOMPARE(p->statusText(), QString("无法播放"));
+    test::click(p, "PlayButton");
+    QTest::qWait(500);
+    QCOMPARE(p->statusText(), QString("无法播放"));
+    QVERIFY(openAndPlay(w, path("clip.avi")));
+    QVERIFY2(p->statusText().startsWith("正在播放"), qPrintable(p->statusText()));
+  }
+
+  // The time shown follows the picture within half a second, and never goes
+  // past the length.
+  void timeFollowsThePicture_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("MPEG") << "long.mpeg";
+    QTest::newRow("ASF") << "long.asf";
+  }
+  void timeFollowsThePicture() {
+    QFETCH(QString, file);
+    test::ProgramFolder folder;
+    Formtv1* w = shownWindow();
+    MediaPlayer* p = w->mediaPlayer();
+    PictureTimes pictures(p);
+    QVERIFY(openAndPlay(w, path(file)));
+    QStringList wrong;
+    int looked = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (p->player()->mediaStatus() != QMediaPlayer::EndOfMedia && waited.elapsed() < 20000) {
+      QTest::qWait(100);
+      const qint64 real = pictures.span();
+      const auto [shown, length] = shownTimes(p->statusText());
+      if (real < 0 || p->player()->playbackState() != QMediaPlayer::PlayingState) continue;
+      ++looked;
+      // The shown whole second [shown, shown + 1000) meets [real - 500, real + 500].
+      if (shown < 0 || shown > real + 500 || shown + 1000 <= real - 500 ||
+          (length > 0 && shown > length))
+        wrong << QString("%1 at %2 ms").arg(p->statusText()).arg(real);
+    }
+    QCOMPARE(p->player()->mediaStatus(), QMediaPlayer::EndOfMedia);
+    QVERIFY(looked >= 10);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    const auto [shown, length] = shownTimes(p->statusText());
+    QVERIFY2(length > 0 && shown == length, qPrintable(p->statusText()));
+  }
+
+  // A format that gives no length shows the position alone.
+  void positionWithoutLength() {
+    test::ProgramFolder folder;
+    Formtv1* w = shownWindow();
+    MediaPlayer* p = w->mediaPlayer();
+    QVERIFY(openAndPlay(w, path("clip.webm")));
+    if (p->player()->duration() > 0) QSKIP("this FFmpeg gives WebM files a length");
+    QTRY_VERIFY(shownTimes(p->statusText()).first >= 1000);
+    QCOMPARE(shownTimes(p->statusText()).second, qint64(-1));
+    QVERIFY2(p->statusText().startsWith("正在播放    "), qPrintable(p->statusText()));
   }
 
   // A picture that goes on after its sound has ended plays on at its own pace

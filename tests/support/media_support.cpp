@@ -216,11 +216,33 @@ bool makeVideo(const QString& path, double seconds, QString* error, double sound
   else if (suffix == QLatin1String("mpeg") || suffix == QLatin1String("mpg"))
     args << QStringLiteral("-c:v") << QStringLiteral("mpeg1video") << QStringLiteral("-c:a")
          << QStringLiteral("mp2") << QStringLiteral("-f") << QStringLiteral("mpeg");
+  else if (suffix == QLatin1String("mkv") || suffix == QLatin1String("mp4"))
+    args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-c:a")
+         << QStringLiteral("aac");
+  else if (suffix == QLatin1String("webm"))
+    args << QStringLiteral("-c:v") << QStringLiteral("libvpx") << QStringLiteral("-c:a")
+         << QStringLiteral("libvorbis");
+  else if (suffix == QLatin1String("m4v"))  // the picture alone, as a raw stream
+    args << QStringLiteral("-an") << QStringLiteral("-c:v") << QStringLiteral("mpeg4")
+         << QStringLiteral("-f") << QStringLiteral("m4v");
   else
     args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-c:a")
          << QStringLiteral("libmp3lame");
   args << path;
   return runFfmpeg(args, error);
+}
+
+bool makeMp3WithCover(const QString& path, double seconds, QString* error) {
+  return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                    QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
+                    QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                    QStringLiteral("testsrc=size=64x64:duration=1"), QStringLiteral("-frames:v"),
+                    QStringLiteral("1"), QStringLiteral("-map"), QStringLiteral("0"),
+                    QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c:a"),
+                    QStringLiteral("libmp3lame"), QStringLiteral("-c:v"), QStringLiteral("mjpeg"),
+                    QStringLiteral("-disposition:v"), QStringLiteral("attached_pic"),
+                    QStringLiteral("-id3v2_version"), QStringLiteral("3"), path},
+                   error);
 }
 
 int ffprobeAudioPackets(const QString& path) {

@@ -67,10 +67,13 @@ bool runFfmpeg(const QStringList& args, QString* error = nullptr);
 // A tone as an MP3 file: `seconds` long, `rate` Hz, stereo.
 bool makeMp3(const QString& path, double seconds, int rate = 44100, QString* error = nullptr);
 // A small test-pattern video with a tone, in the container the suffix names
-// (.avi, .asf, .mpeg). The tone lasts as long as the picture, or
-// `soundSeconds` when that is given.
+// (.avi, .asf, .mpeg, .mkv, .mp4, .webm; .m4v is a raw MPEG-4 picture stream
+// without sound). The tone lasts as long as the picture, or `soundSeconds`
+// when that is given.
 bool makeVideo(const QString& path, double seconds, QString* error = nullptr,
                double soundSeconds = 0.0);
+// An MP3 file with a cover picture (a still video stream).
+bool makeMp3WithCover(const QString& path, double seconds, QString* error = nullptr);
 // Audio packets of a file as ffprobe counts them, -1 on failure.
 int ffprobeAudioPackets(const QString& path);
 
