@@ -103,6 +103,9 @@ int Mp3Play::OpenTrack(const QString& path, const QString&) {
   dec->mh = mpg123_new(nullptr, &err);
   if (!dec->mh) return kError;
   mpg123_param(dec->mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  // Past damaged stretches of any length: look for the next frame to the end
+  // of the file, not only within the next kilobyte.
+  mpg123_param(dec->mh, MPG123_RESYNC_LIMIT, -1, 0.0);
   // 16-bit output at the piece's own rate and channels.
   mpg123_format_none(dec->mh);
   const long* rates = nullptr;
@@ -143,15 +146,17 @@ int Mp3Play::startAt(int frame) {
   stopSink();
   const off_t at = mpg123_seek_frame(dec_->mh, off_t(frame), SEEK_SET);
   if (at < 0) return int(at);
-  if (!sink_) {
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) return kError;
-    sink_ = new QAudioSink(device, format_);
-    if (sink_->isNull()) {
-      sink_->deleteLater();
-      sink_.clear();
-      return kError;
-    }
+  // Each start has an output of its own: one that was started on an empty
+  // source (a move to the end) or broke down is not trusted again.
+  if (sink_) sink_->deleteLater();
+  sink_.clear();
+  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+  if (device.isNull()) return kError;
+  sink_ = new QAudioSink(device, format_);
+  if (sink_->isNull()) {
+    sink_->deleteLater();
+    sink_.clear();
+    return kError;
   }
   startFrame_ = int(at);
   source_->restart();
@@ -180,6 +185,8 @@ int Mp3Play::PlayTrack() {
     case State::Closed:
       return kError;
     case State::Playing:
+      // An output that has stopped by itself is started again from there.
+      if (sink_ && sink_->state() == QAudio::StoppedState) return startAt(currentFrame());
       return kOk;
     case State::Paused:
       if (!restartOnPlay_ && sink_) {
@@ -218,11 +225,15 @@ void Mp3Play::SeekFrame(int frame, int) {
   if (state_ == State::Closed) return;
   frame = std::clamp(frame, 0, frames_);
   pendingFrame_ = frame;
-  lastReported_ = frame;
   switch (state_) {
     case State::Playing:
-      startAt(frame);
-      break;
+      // A move to the end ends the play, as its end does; elsewhere the play
+      // goes on from there and reports it.
+      if (frame >= frames_)
+        finish();
+      else
+        startAt(frame);
+      return;
     case State::Paused:
       // The paused output holds sound of the old place: start anew on play.
       stopSink();
@@ -230,6 +241,11 @@ void Mp3Play::SeekFrame(int frame, int) {
       break;
     default:
       break;
+  }
+  // Not playing: the new place is where the next play begins.
+  if (frame != lastReported_) {
+    lastReported_ = frame;
+    emit PositionChange(frame);
   }
 }
 

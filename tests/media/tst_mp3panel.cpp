@@ -202,6 +202,33 @@ class TestMp3Panel : public QObject {
     QCOMPARE(p.player()->currentFrame(), 501);
   }
 
+  // Play, the End key on the scroll bar, play, End again, play: each move to
+  // the end shows the end, and the last play plays sound.
+  void endKeyAndPlay() {
+    test::ProgramFolder folder;
+    Panel p = shownPanel();
+    openAndPlay(p, path("long.mp3"));
+    const int frames = p.player()->TrackFrames();
+    const QString end = QString("%1 of %1").arg(frames);
+    QScrollBar* s = p.scroll();
+    s->setFocus();
+    for (int round = 0; round < 2; ++round) {
+      QTRY_VERIFY(s->value() >= 5);
+      QTest::keyClick(s, Qt::Key_End);
+      QCOMPARE(s->value(), frames);
+      QTRY_COMPARE(p.text("Text2"), end);
+      QCOMPARE(p.text("Text3"), media::mp3SecondsText(p.player()->FrameMilliseconds(), frames));
+      test::click(p.m, "Command16");
+      QCOMPARE(p.text("Text1"), QString("Play return: 0"));
+    }
+    // Sound goes out: the output takes the samples, and the position moves.
+    QVERIFY(p.player()->isPlaying());
+    const int from = p.player()->currentFrame();
+    QTRY_VERIFY_WITH_TIMEOUT(p.player()->currentFrame() >= from + 20, 5000);
+    QTRY_VERIFY(p.text("Text2") != end);
+    test::click(p.m, "Command14");
+  }
+
   // A piece of more than 32767 frames caps the scroll bar at 32767.
   void longPieceCapsTheScrollBar() {
     QString error;

@@ -2,6 +2,8 @@
 // libmpg123, playing through Qt's audio output into a private sound server,
 // position and end events, seeking, pause and stop.
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -42,6 +44,15 @@ class TestMp3Play : public QObject {
     QVERIFY2(test::makeMp3(path("tone22.mp3"), 0.5, 22050, &error), qPrintable(error));
     QVERIFY2(test::makeMp3(path("long.mp3"), 3.0, 44100, &error), qPrintable(error));
     QVERIFY(test::writeFile(path("text.mp3"), QByteArray(4000, 'x')));
+    // 8 KB of noise a third of the way into a piece of five seconds.
+    QVERIFY2(test::makeMp3(path("whole.mp3"), 5.0, 44100, &error), qPrintable(error));
+    QFile whole(path("whole.mp3"));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QByteArray bytes = whole.readAll();
+    QByteArray noise(8 * 1024, '\0');
+    QRandomGenerator(11).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    bytes.insert(bytes.size() / 3, noise);
+    QVERIFY(test::writeFile(path("damaged.mp3"), bytes));
   }
   void cleanupTestCase() { server_.reset(); }
 
@@ -113,6 +124,24 @@ class TestMp3Play : public QObject {
     QVERIFY2(first >= 0 && first < reachable(0, 15, clock, player),
              qPrintable(QString::number(first)));
     QCOMPARE(player.StopTrack(), 0);
+  }
+
+  // A damaged stretch is passed over: the frames after it count and play.
+  void playsPastDamage() {
+    Mp3Play whole, damaged;
+    QCOMPARE(whole.OpenTrack(path("whole.mp3")), 0);
+    QCOMPARE(damaged.OpenTrack(path("damaged.mp3")), 0);
+    const int frames = whole.TrackFrames();
+    QVERIFY2(damaged.TrackFrames() >= frames - 5,
+             qPrintable(QString("%1 of %2 frames").arg(damaged.TrackFrames()).arg(frames)));
+    QSignalSpy positions(&damaged, &Mp3Play::PositionChange);
+    QSignalSpy ends(&damaged, &Mp3Play::ThreadEnd);
+    QCOMPARE(damaged.PlayTrack(), 0);
+    QVERIFY(ends.wait(15000));
+    // The reports before the end's own one went on past the damage.
+    QVERIFY(positions.size() >= 2);
+    const int played = positions.at(positions.size() - 2).at(0).toInt();
+    QVERIFY2(played >= frames * 3 / 4, qPrintable(QString("played to frame %1").arg(played)));
   }
 
   void seekWhilePlayingAndPaused() {
