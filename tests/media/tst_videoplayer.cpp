@@ -483,16 +483,22 @@ class TestVideoPlayer : public QObject {
   }
 
   // What the backend would crash on (a video stream without a frame rate) is
-  // refused before the player gets it; the window goes on and plays the next
-  // file.
-  void refusesStreamsWithoutFrameRate_data() {
+  // refused before the player gets it; a file the player cannot open shows
+  // its error. Either stays shown, whatever the player reports after it,
+  // until another file is opened; the window goes on and plays that one.
+  void unplayableFilesShowTheError_data() {
     QTest::addColumn<QString>("file");
-    QTest::newRow("ASF cut to 10 KB") << "cut.asf";
-    QTest::newRow("raw MPEG-4 stream") << "raw.m4v";
-    QTest::newRow("MP3 with a cover picture") << "cover.mp3";
+    QTest::addColumn<bool>("refused");  // the player never gets it
+    QTest::newRow("ASF cut to 10 KB") << "cut.asf" << true;
+    QTest::newRow("raw MPEG-4 stream") << "raw.m4v" << true;
+    QTest::newRow("MP3 with a cover picture") << "cover.mp3" << true;
+    QTest::newRow("random bytes") << "noise.avi" << false;
+    QTest::newRow("empty file") << "empty.mp4" << false;
+    QTest::newRow("MP4 cut in half") << "half.mp4" << false;
   }
-  void refusesStreamsWithoutFrameRate() {
+  void unplayableFilesShowTheError() {
     QFETCH(QString, file);
+    QFETCH(bool, refused);
     test::ProgramFolder folder;
     Formtv1* w = shownWindow();
     MediaPlayer* p = w->mediaPlayer();
@@ -502,38 +508,15 @@ class TestVideoPlayer : public QObject {
     }
     QCOMPARE(p->FileName(), path(file));
     QTRY_COMPARE(p->statusText(), QString("无法播放"));
-    QTest::qWait(1500);
-    QCOMPARE(p->statusText(), QString("无法播放"));
-    QCOMPARE(p->player()->source(), QUrl());
-    QVERIFY(openAndPlay(w, path("clip.avi")));
-    QTRY_COMPARE_WITH_TIMEOUT(p->player()->mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
-  }
-
-  // A file the player cannot open shows its error until another file is
-  // opened, whatever states the player reports after it.
-  void errorStaysShown_data() {
-    QTest::addColumn<QString>("file");
-    QTest::newRow("random bytes") << "noise.avi";
-    QTest::newRow("empty file") << "empty.mp4";
-    QTest::newRow("MP4 cut in half") << "half.mp4";
-  }
-  void errorStaysShown() {
-    QFETCH(QString, file);
-    test::ProgramFolder folder;
-    Formtv1* w = shownWindow();
-    MediaPlayer* p = w->mediaPlayer();
-    {
-      FileAnswer answer(path(file));
-      action(w, "MnuIteamopen")->trigger();
-    }
-    QTRY_COMPARE(p->statusText(), QString("无法播放"));
     QTest::qWait(2000);
     QCOMPARE(p->statusText(), QString("无法播放"));
     test::click(p, "PlayButton");
     QTest::qWait(500);
     QCOMPARE(p->statusText(), QString("无法播放"));
+    if (refused) QCOMPARE(p->player()->source(), QUrl());
     QVERIFY(openAndPlay(w, path("clip.avi")));
     QVERIFY2(p->statusText().startsWith("正在播放"), qPrintable(p->statusText()));
+    QTRY_COMPARE_WITH_TIMEOUT(p->player()->mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
   }
 
   // The time shown follows the picture within half a second, and never goes
