@@ -21,9 +21,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/formzylmain.h"
 #include "app/helpprocess.h"
 #include "app/helpprotocol.h"
+#include "app/mainwindow.h"
 #include "common/appinfo.h"
 #include "common/form.h"
 
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   }
   setProgramFolderForTesting(dir.path());
   HelpProcess::setProgramForTesting(QStringLiteral(PF16_BIN_DIR "/pf16-helpviewer"));
-  auto* main = Forms::get<app::FormZylMain>();
+  auto* main = Forms::get<app::MainWindow>();
   Forms::showModeless(main);
   QCoreApplication::processEvents();
 

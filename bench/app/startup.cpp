@@ -26,7 +26,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/formzylmain.h"
+#include "app/mainwindow.h"
 #include "app/startup.h"
 #include "common/appinfo.h"
 #include "common/database.h"
@@ -174,9 +174,9 @@ double mainWindowLoadMs(const QString& folder, int n) {
   for (int i = 0; i < n; ++i) {
     QElapsedTimer t;
     t.start();
-    Forms::get<app::FormZylMain>();
+    Forms::get<app::MainWindow>();
     times.push_back(t.nsecsElapsed() / 1e6);
-    Forms::unload<app::FormZylMain>();
+    Forms::unload<app::MainWindow>();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

@@ -27,8 +27,8 @@
 #include "common/controls.h"
 #include "common/database.h"
 #include "common/datagrid.h"
-#include "records/formzyl12.h"
-#include "records/formzyl6.h"
+#include "records/classifiedquery.h"
+#include "records/recordbrowser.h"
 #include "records_support.h"
 #include "testenv.h"
 
@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
   for (int run = 0; run < runs; ++run) {
     plain.push_back(timed([&] { plainWindow(db::databasePath()); }));
     count.push_back(timed([&] { (void)db::countRecords(); }));
-    FormZyl6* browser = nullptr;
+    RecordBrowser* browser = nullptr;
     open.push_back(timed([&] {
-      browser = Forms::get<FormZyl6>();
+      browser = Forms::get<RecordBrowser>();
       Forms::showModeless(browser);
     }));
     last.push_back(timed([&] { test::click(browser, QStringLiteral("Command8")); }));
@@ -100,9 +100,9 @@ int main(int argc, char** argv) {
     draw.push_back(timed([&] { test::click(browser, QStringLiteral("Command2")); }));
     Forms::unload(browser);
 
-    FormZyl12* q = nullptr;
+    ClassifiedQuery* q = nullptr;
     query.push_back(timed([&] {
-      q = Forms::get<FormZyl12>();
+      q = Forms::get<ClassifiedQuery>();
       Forms::showModeless(q);
     }));
     test::click(q, QStringLiteral("Option2"));

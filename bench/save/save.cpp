@@ -19,12 +19,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "assessment/formzyl3.h"
+#include "assessment/questionnairewindow.h"
 #include "common/appinfo.h"
 #include "common/database.h"
 #include "common/form.h"
-#include "report/formzyl4.h"
 #include "records_support.h"
+#include "report/reportwindow.h"
 #include "testenv.h"
 
 using namespace pf16;
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
       for (int i = 0; i < kFactorCount; ++i) scores[i] = kRaw.value(i);
       handOverToReport(scores);
     }
-    Forms::unload<FormZyl4>();
+    Forms::unload<ReportWindow>();
     test::settle();
     save.push_back(ms);
 
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
 
   // Answered items against the same click on a trivial window.
   std::vector<double> item, trivial;
-  auto* q = Forms::get<FormZyl3>();
+  auto* q = Forms::get<QuestionnaireWindow>();
   Forms::showModeless(q);
   auto* w = Forms::get<TrivialWindow>();
   Forms::showModeless(w);

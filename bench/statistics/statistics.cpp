@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
       QElapsedTimer t;
       t.start();
-      auto* w = Forms::get<records::Formzyl14>();
+      auto* w = Forms::get<records::StatisticsWindowAll>();
       const bool ok = w->computed();
       window.push_back(t.nsecsElapsed() / 1e6);
       Forms::resetForTesting();

@@ -21,17 +21,17 @@ Check checkOf(records::StatisticsScope scope) {
     case StatisticsScope::Men:
       return {QStringLiteral("SELECT count(*) AS [mnan1] FROM 用户信息 where 性别='男';"),
               QStringLiteral("数据库中的男性记录必须多于2人才能进行统计分析"),
-              &records::showStatisticsWindow<records::Formzyl17>};
+              &records::showStatisticsWindow<records::StatisticsWindowMen>};
     case StatisticsScope::Women:
       return {QStringLiteral("SELECT count(*) AS [mnu1] FROM 用户信息 where 性别='女';"),
               QStringLiteral("数据库中的女性记录必须多于2人才能进行统计分析"),
-              &records::showStatisticsWindow<records::Formzyl18>};
+              &records::showStatisticsWindow<records::StatisticsWindowWomen>};
     case StatisticsScope::All:
       break;
   }
   return {QStringLiteral("SELECT count(*) AS [mz1] FROM 用户信息;"),
           QStringLiteral("数据库中的男女记录必须均多于2人才能进行统计分析!"),
-          &records::showStatisticsWindow<records::Formzyl14>};
+          &records::showStatisticsWindow<records::StatisticsWindowAll>};
 }
 
 }  // namespace

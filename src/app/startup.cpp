@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "app/formzylmain.h"
-#include "app/frmzylsplash.h"
+#include "app/mainwindow.h"
+#include "app/splash.h"
 #include "common/form.h"
 
 namespace pf16::app {
@@ -12,8 +12,8 @@ void startProgram() {
   // Whichever way the program ends, the windows it still holds go, and with
   // them every connection to the database file.
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { Forms::destroyAll(); });
-  Forms::setMainWindow<FormZylMain>();
-  Forms::showModeless(Forms::get<FrmZylSplash>());
+  Forms::setMainWindow<MainWindow>();
+  Forms::showModeless(Forms::get<Splash>());
 }
 
 }  // namespace pf16::app

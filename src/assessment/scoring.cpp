@@ -1,7 +1,7 @@
 #include "assessment/scoring.h"
 
 #include "common/form.h"
-#include "report/formzyl4.h"
+#include "report/reportwindow.h"
 
 namespace pf16::scoring {
 
@@ -50,7 +50,7 @@ std::array<int, kFactorCount> rawScores(const AnswerScores& answers) {
 
 void sumRawScores(const AnswerScores& answers) {
   const auto sums = rawScores(answers);
-  FormZyl4* report = Forms::get<FormZyl4>();
+  ReportWindow* report = Forms::get<ReportWindow>();
   for (int f = 0; f < kFactorCount; ++f)
     report->sheet().setText(kRawScoreLabelFirst + f, QString::number(sums[f]));
 }

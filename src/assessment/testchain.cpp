@@ -1,19 +1,19 @@
 // The test chain's side of the report window's interface.
 #include "report/testchain.h"
 
-#include "assessment/formzyl1.h"
-#include "assessment/formzyl2.h"
-#include "assessment/formzyl3.h"
+#include "assessment/instructionswindow.h"
+#include "assessment/personaldatawindow.h"
+#include "assessment/questionnairewindow.h"
 #include "common/form.h"
 
 namespace pf16::testchain {
 
-PersonalData testTaker() { return Forms::get<FormZyl2>()->personalData(); }
+PersonalData testTaker() { return Forms::get<PersonalDataWindow>()->personalData(); }
 
 void unloadEarlierWindows() {
-  Forms::unload<FormZyl3>();
-  Forms::unload<FormZyl2>();
-  Forms::unload<FormZYl1>();
+  Forms::unload<QuestionnaireWindow>();
+  Forms::unload<PersonalDataWindow>();
+  Forms::unload<InstructionsWindow>();
 }
 
 }  // namespace pf16::testchain

@@ -1,6 +1,6 @@
 #pragma once
 // The report sheets of the record archive: the record browser formzyl6 and
-// print layout 2 Formzyl7. Both carry the label numbers of the report sheet.
+// print layout 2 ReprintLayout. Both carry the label numbers of the report sheet.
 #include "report/reportsheet.h"
 
 namespace pf16::records {

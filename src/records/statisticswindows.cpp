@@ -91,10 +91,10 @@ void table(StatisticsDesign& d, int headY, int factorHeadX, QSize factorHead, in
   d.firstRowY = firstRowY;
 }
 
-StatisticsDesign sheet(const char* name, const char* caption, const char* title, bool screen,
+StatisticsDesign sheet(QLatin1String name, const char* caption, const char* title, bool screen,
                        int width, int titleX, int titleY, int titleW) {
   StatisticsDesign d;
-  d.designName = QString::fromUtf8(name);
+  d.designName = name;
   d.caption = QString::fromUtf8(caption);
   d.title = QString::fromUtf8(title);
   d.screen = screen;
@@ -109,9 +109,9 @@ void buttons(StatisticsDesign& d, int printX, int printW, int exitX, int exitW) 
 
 }  // namespace
 
-StatisticsDesign designFormzyl14() {
-  StatisticsDesign d = sheet("formzyl14", "16PF性格特质测试样本统计分析", "16PF测试统计分析",
-                             true, 4380, 960, 480, 2895);
+StatisticsDesign designStatisticsWindowAll() {
+  StatisticsDesign d = sheet(StatisticsWindowAll::kDesignName, "16PF性格特质测试样本统计分析",
+                             "16PF测试统计分析", true, 4380, 960, 480, 2895);
   // The total is widened from 375 to show five digits in the substituted font.
   totalLine(d, 960, 1440, 2400, 525, 3000);
   menLine(d, 1320, 720, 1080, 735, 1920);
@@ -122,9 +122,9 @@ StatisticsDesign designFormzyl14() {
   return d;
 }
 
-StatisticsDesign designFormzyl17() {
-  StatisticsDesign d = sheet("formzyl17", "16PF性格特质测试男性统计分析", "16PF测试男性统计分析",
-                             true, 4350, 600, 480, 3495);
+StatisticsDesign designStatisticsWindowMen() {
+  StatisticsDesign d = sheet(StatisticsWindowMen::kDesignName, "16PF性格特质测试男性统计分析",
+                             "16PF测试男性统计分析", true, 4350, 600, 480, 3495);
   menLine(d, 1200, 1440, 1800, 975, 2760);
   table(d, 1680, 600, {735, 255}, 480, 1920, 3240, 2040);
   allRecordsSizes(d);
@@ -135,9 +135,9 @@ StatisticsDesign designFormzyl17() {
   return d;
 }
 
-StatisticsDesign designFormzyl18() {
-  StatisticsDesign d = sheet("formzyl18", "16PF性格特质测试女性统计分析", "测试结果统计分析",
-                             true, 4305, 960, 480, 2535);
+StatisticsDesign designStatisticsWindowWomen() {
+  StatisticsDesign d = sheet(StatisticsWindowWomen::kDesignName, "16PF性格特质测试女性统计分析",
+                             "测试结果统计分析", true, 4305, 960, 480, 2535);
   womenLine(d, 1200, 1440, 1800, 735, 2640);
   table(d, 1680, 480, {855, 375}, 480, 1920, 3240, 2040);
   uniformSizes(d);
@@ -146,9 +146,9 @@ StatisticsDesign designFormzyl18() {
   return d;
 }
 
-StatisticsDesign designFormzyl16() {
-  StatisticsDesign d = sheet("formzyl16", "16PF性格特质测试统计分析", "16PF测试统计分析",
-                             false, 8520, 4320, 1560, 2775);
+StatisticsDesign designStatisticsPrintLayoutAll() {
+  StatisticsDesign d = sheet(StatisticsPrintLayoutAll::kDesignName, "16PF性格特质测试统计分析",
+                             "16PF测试统计分析", false, 8520, 4320, 1560, 2775);
   totalLine(d, 2040, 4800, 5520, 855, 6360);
   menLine(d, 2400, 4320, 4680, 735, 5520);
   womenLine(d, 2400, 5880, 6240, 735, 6960);
@@ -157,9 +157,9 @@ StatisticsDesign designFormzyl16() {
   return d;
 }
 
-StatisticsDesign designFormzyl19() {
-  StatisticsDesign d = sheet("formzyl19", "16PF性格特质测试男性统计分析", "16PF测试男性统计分析",
-                             false, 8250, 3960, 1680, 3375);
+StatisticsDesign designStatisticsPrintLayoutMen() {
+  StatisticsDesign d = sheet(StatisticsPrintLayoutMen::kDesignName, "16PF性格特质测试男性统计分析",
+                             "16PF测试男性统计分析", false, 8250, 3960, 1680, 3375);
   menLine(d, 2280, 4800, 5160, 735, 6000);
   table(d, 2760, 3720, {855, 375}, 3720, 5160, 6480, 3120);
   d.headsInSheetFont = true;
@@ -167,9 +167,10 @@ StatisticsDesign designFormzyl19() {
   return d;
 }
 
-StatisticsDesign designFormzyl20() {
-  StatisticsDesign d = sheet("formzyl20", "16PF性格特质测试女性统计分析", "16PF测试女性统计分析",
-                             false, 9900, 4320, 1320, 3255);
+StatisticsDesign designStatisticsPrintLayoutWomen() {
+  StatisticsDesign d =
+      sheet(StatisticsPrintLayoutWomen::kDesignName, "16PF性格特质测试女性统计分析",
+            "16PF测试女性统计分析", false, 9900, 4320, 1320, 3255);
   womenLine(d, 2040, 5280, 5640, 735, 6480);
   table(d, 2520, 4320, {855, 375}, 4320, 5760, 7080, 2880);
   uniformSizes(d);
@@ -263,17 +264,23 @@ void StatisticsSheet::load() {
 
 bool printStatisticsSheet(StatisticsSheet* layout) { return print::printForm(layout); }
 
-Formzyl14::Formzyl14() : StatisticsSheet(designFormzyl14(), StatisticsScope::All) {
-  printPaired = [] { return printStatistics<Formzyl16>(); };
+StatisticsWindowAll::StatisticsWindowAll()
+    : StatisticsSheet(designStatisticsWindowAll(), StatisticsScope::All) {
+  printPaired = [] { return printStatistics<StatisticsPrintLayoutAll>(); };
 }
-Formzyl17::Formzyl17() : StatisticsSheet(designFormzyl17(), StatisticsScope::Men) {
-  printPaired = [] { return printStatistics<Formzyl19>(); };
+StatisticsWindowMen::StatisticsWindowMen()
+    : StatisticsSheet(designStatisticsWindowMen(), StatisticsScope::Men) {
+  printPaired = [] { return printStatistics<StatisticsPrintLayoutMen>(); };
 }
-Formzyl18::Formzyl18() : StatisticsSheet(designFormzyl18(), StatisticsScope::Women) {
-  printPaired = [] { return printStatistics<Formzyl20>(); };
+StatisticsWindowWomen::StatisticsWindowWomen()
+    : StatisticsSheet(designStatisticsWindowWomen(), StatisticsScope::Women) {
+  printPaired = [] { return printStatistics<StatisticsPrintLayoutWomen>(); };
 }
-Formzyl16::Formzyl16() : StatisticsSheet(designFormzyl16(), StatisticsScope::All) {}
-Formzyl19::Formzyl19() : StatisticsSheet(designFormzyl19(), StatisticsScope::Men) {}
-Formzyl20::Formzyl20() : StatisticsSheet(designFormzyl20(), StatisticsScope::Women) {}
+StatisticsPrintLayoutAll::StatisticsPrintLayoutAll()
+    : StatisticsSheet(designStatisticsPrintLayoutAll(), StatisticsScope::All) {}
+StatisticsPrintLayoutMen::StatisticsPrintLayoutMen()
+    : StatisticsSheet(designStatisticsPrintLayoutMen(), StatisticsScope::Men) {}
+StatisticsPrintLayoutWomen::StatisticsPrintLayoutWomen()
+    : StatisticsSheet(designStatisticsPrintLayoutWomen(), StatisticsScope::Women) {}
 
 }  // namespace pf16::records

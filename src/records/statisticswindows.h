@@ -38,12 +38,12 @@ struct StatisticsDesign {
 };
 
 // The designs of the six sheets.
-StatisticsDesign designFormzyl14();
-StatisticsDesign designFormzyl16();
-StatisticsDesign designFormzyl17();
-StatisticsDesign designFormzyl18();
-StatisticsDesign designFormzyl19();
-StatisticsDesign designFormzyl20();
+StatisticsDesign designStatisticsWindowAll();
+StatisticsDesign designStatisticsPrintLayoutAll();
+StatisticsDesign designStatisticsWindowMen();
+StatisticsDesign designStatisticsWindowWomen();
+StatisticsDesign designStatisticsPrintLayoutMen();
+StatisticsDesign designStatisticsPrintLayoutWomen();
 
 // A statistics window or print layout. Its load runs ComputeStatistics for
 // its scope; when that fails it says why and the sheet is not to be shown or
@@ -66,37 +66,43 @@ class StatisticsSheet : public Form {
 };
 
 // The screen windows.
-class Formzyl14 : public StatisticsSheet {
+class StatisticsWindowAll : public StatisticsSheet {
   Q_OBJECT
  public:
-  Formzyl14();
+  static constexpr QLatin1String kDesignName{"formzyl14"};
+  StatisticsWindowAll();
 };
-class Formzyl17 : public StatisticsSheet {
+class StatisticsWindowMen : public StatisticsSheet {
   Q_OBJECT
  public:
-  Formzyl17();
+  static constexpr QLatin1String kDesignName{"formzyl17"};
+  StatisticsWindowMen();
 };
-class Formzyl18 : public StatisticsSheet {
+class StatisticsWindowWomen : public StatisticsSheet {
   Q_OBJECT
  public:
-  Formzyl18();
+  static constexpr QLatin1String kDesignName{"formzyl18"};
+  StatisticsWindowWomen();
 };
 
 // The print layouts, never shown.
-class Formzyl16 : public StatisticsSheet {
+class StatisticsPrintLayoutAll : public StatisticsSheet {
   Q_OBJECT
  public:
-  Formzyl16();
+  static constexpr QLatin1String kDesignName{"formzyl16"};
+  StatisticsPrintLayoutAll();
 };
-class Formzyl19 : public StatisticsSheet {
+class StatisticsPrintLayoutMen : public StatisticsSheet {
   Q_OBJECT
  public:
-  Formzyl19();
+  static constexpr QLatin1String kDesignName{"formzyl19"};
+  StatisticsPrintLayoutMen();
 };
-class Formzyl20 : public StatisticsSheet {
+class StatisticsPrintLayoutWomen : public StatisticsSheet {
   Q_OBJECT
  public:
-  Formzyl20();
+  static constexpr QLatin1String kDesignName{"formzyl20"};
+  StatisticsPrintLayoutWomen();
 };
 
 // Prints a computed layout on the default printer.

@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/formzyl8.h"
-#include "app/formzylmain.h"
+#include "app/aboutbox.h"
+#include "app/mainwindow.h"
 #include "common/units.h"
 #include "help_support.h"
 #include "testenv.h"
 
 using namespace pf16;
-using app::FormZyl8;
+using app::AboutBox;
 
 namespace {
 
@@ -47,14 +47,14 @@ class TestAbout : public QObject {
  private slots:
   void captionIsSetOnceAtLoad() {
     test::ProgramFolder folder;
-    auto* box = Forms::get<FormZyl8>();
+    auto* box = Forms::get<AboutBox>();
     QCOMPARE(box->windowTitle(), QStringLiteral("关于 16PF性格特质测试"));
     QVERIFY(!(box->windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!(box->windowFlags() & Qt::WindowSystemMenuHint));
     Forms::showModeless(box);
     test::click(box, "cmdOK");
     QVERIFY(!box->isVisible());
-    QCOMPARE(Forms::peek<FormZyl8>(), box);  // hidden, still loaded
+    QCOMPARE(Forms::peek<AboutBox>(), box);  // hidden, still loaded
     box->setCaption("changed by hand");
     Forms::showModeless(box);
     QCOMPARE(box->windowTitle(), QStringLiteral("changed by hand"));  // no second load
@@ -91,7 +91,7 @@ class TestAbout : public QObject {
     QFETCH(bool, bold);
     QFETCH(QColor, colour);
     test::ProgramFolder folder;
-    auto* box = Forms::get<FormZyl8>();
+    auto* box = Forms::get<AboutBox>();
     QWidget* w = box->control(name);
     QVERIFY(w);
     if (auto* l = qobject_cast<QLabel*>(w)) {
@@ -117,7 +117,7 @@ class TestAbout : public QObject {
 
   void boxFrameAndRule() {
     test::ProgramFolder folder;
-    auto* box = Forms::get<FormZyl8>();
+    auto* box = Forms::get<AboutBox>();
     QCOMPARE(box->size(), pxSize(6015, 3720));
     QVERIFY(!box->windowIcon().isNull());
     QVERIFY(!(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -132,18 +132,18 @@ class TestAbout : public QObject {
 
   void menuItemShowsTheBoxModeless() {
     test::ProgramFolder folder;
-    auto* main = Forms::get<app::FormZylMain>();
+    auto* main = Forms::get<app::MainWindow>();
     Forms::showModeless(main);
     main->findChild<QAction*>("mnuabout")->trigger();
     test::settle();
-    auto* box = Forms::peek<FormZyl8>();
+    auto* box = Forms::peek<AboutBox>();
     QVERIFY(box && box->isVisible());
     QCOMPARE(box->windowModality(), Qt::NonModal);
     QCOMPARE(test::ctl<QLabel>(box, "lblVersion")->text(),
              QStringLiteral("VER 3.3  FOR WINDOWS 98 /2000/XP"));
     test::click(box, "cmdOK");
     main->findChild<QAction*>("mnuabout")->trigger();
-    QCOMPARE(Forms::peek<FormZyl8>(), box);
+    QCOMPARE(Forms::peek<AboutBox>(), box);
     QVERIFY(box->isVisible());
   }
 
@@ -157,14 +157,14 @@ class TestAbout : public QObject {
     QFETCH(int, key);
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    auto* box = Forms::get<FormZyl8>();
+    auto* box = Forms::get<AboutBox>();
     Forms::showModeless(box);
     box->activateWindow();
     test::settle();
     QTest::keyClick(box->windowHandle(), Qt::Key(key));
     test::settle();
     QVERIFY(!box->isVisible());
-    QVERIFY(Forms::isLoaded<FormZyl8>());
+    QVERIFY(Forms::isLoaded<AboutBox>());
     QVERIFY(boxes.shown().isEmpty());
   }
 
@@ -172,7 +172,7 @@ class TestAbout : public QObject {
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
     test::TestRegistry reg;  // knows no key
-    auto* box = Forms::get<FormZyl8>();
+    auto* box = Forms::get<AboutBox>();
     Forms::showModeless(box);
     QVERIFY(QTest::qWaitForWindowActive(box));
     QTest::keyClick(box->windowHandle(), Qt::Key_S, Qt::AltModifier);
@@ -219,10 +219,10 @@ class TestAbout : public QObject {
     QString keyVal = QStringLiteral("left over");
     if (outcome == "fails") {
       QVERIFY_THROWS_EXCEPTION(app::RegistryValueError,
-                               FormZyl8::getKeyValue(registry::kLocalMachine, kMsinfo, "PATH",
+                               AboutBox::getKeyValue(registry::kLocalMachine, kMsinfo, "PATH",
                                                      keyVal));
     } else {
-      const bool ok = FormZyl8::getKeyValue(registry::kLocalMachine, kMsinfo, "PATH", keyVal);
+      const bool ok = AboutBox::getKeyValue(registry::kLocalMachine, kMsinfo, "PATH", keyVal);
       QCOMPARE(ok, outcome == "true");
       QCOMPARE(keyVal, value);
     }
@@ -235,11 +235,11 @@ class TestAbout : public QObject {
     test::TestRegistry reg;
     reg.addKey(kMsinfo);
     QString keyVal = QStringLiteral("left over");
-    QVERIFY(!FormZyl8::getKeyValue(registry::kLocalMachine, kMsinfo, "PATH", keyVal));
+    QVERIFY(!AboutBox::getKeyValue(registry::kLocalMachine, kMsinfo, "PATH", keyVal));
     QCOMPARE(keyVal, QString());
     QCOMPARE(reg.closed, reg.opened);
     keyVal = QStringLiteral("left over");
-    QVERIFY(!FormZyl8::getKeyValue(registry::kLocalMachine, kLocation, "MSINFO", keyVal));
+    QVERIFY(!AboutBox::getKeyValue(registry::kLocalMachine, kLocation, "MSINFO", keyVal));
     QCOMPARE(keyVal, QString());
     QCOMPARE(reg.opened, 1);
     QCOMPARE(reg.closed, 1);
@@ -293,7 +293,7 @@ class TestAbout : public QObject {
       reg.setValue(kLocation, "MSINFO", registry::kString, QFile::encodeName(tools + "/msinfo"));
     }
 
-    auto* box = Forms::get<FormZyl8>();
+    auto* box = Forms::get<AboutBox>();
     Forms::showModeless(box);
     test::click(box, "cmdSysInfo");
     test::settle();
@@ -325,10 +325,10 @@ class TestAbout : public QObject {
     for (const QString& name : installed) test::makeMarkerProgram(bin + "/" + name);
     SearchPath path(bin + ":" + folder.file("empty"));
     QString keyVal;
-    const bool ok = FormZyl8::getKeyValue(registry::kLocalMachine, kMsinfo, "PATH", keyVal);
+    const bool ok = AboutBox::getKeyValue(registry::kLocalMachine, kMsinfo, "PATH", keyVal);
     QCOMPARE(ok, !expected.isEmpty());
     QCOMPARE(keyVal, expected.isEmpty() ? QString() : bin + "/" + expected);
-    QVERIFY(!FormZyl8::getKeyValue(registry::kLocalMachine, kLocation, "MSINFO", keyVal));
+    QVERIFY(!AboutBox::getKeyValue(registry::kLocalMachine, kLocation, "MSINFO", keyVal));
   }
 };
 

@@ -22,16 +22,16 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/formzylmain.h"
+#include "app/mainwindow.h"
 #include "app/startup.h"
-#include "assessment/formzyl2.h"
-#include "assessment/formzyl3.h"
+#include "assessment/personaldatawindow.h"
+#include "assessment/questionnairewindow.h"
 #include "common/database.h"
 #include "common/datagrid.h"
-#include "media/formtv1.h"
+#include "media/videowindow.h"
 #include "records/backup.h"
-#include "records/formzyl12.h"
-#include "records/formzyl6.h"
+#include "records/classifiedquery.h"
+#include "records/recordbrowser.h"
 #include "records/statisticswindows.h"
 #include "records_support.h"
 #include "testenv.h"
@@ -117,7 +117,7 @@ void repeat(int ms, std::function<bool()> fn) {
 
 // An answered item of the questionnaire, which stays loaded and hidden.
 bool answerFirstItem() {
-  FormZyl3* q = Forms::get<FormZyl3>();
+  QuestionnaireWindow* q = Forms::get<QuestionnaireWindow>();
   if (!q->opened()) return false;
   Forms::showModeless(q);
   test::click(q, "Command3");  // B
@@ -130,7 +130,7 @@ bool answerFirstItem() {
 void exitScenario(const QString& exit) {
   app::startProgram();
   repeat(50, [exit] {
-    auto* main = Forms::peek<app::FormZylMain>();
+    auto* main = Forms::peek<app::MainWindow>();
     if (!main || !main->isVisible()) return true;
     if (!answerFirstItem() || !test::saveThroughReport(intakeNamed("出口"), kRaw)) {
       say("not saved");
@@ -145,7 +145,7 @@ void exitScenario(const QString& exit) {
     } else if (exit == "closebox") {
       main->close();
     } else if (exit == "video") {
-      auto* tv = Forms::get<media::Formtv1>();
+      auto* tv = Forms::get<media::VideoWindow>();
       Forms::showModeless(tv);
       tv->findChild<QAction*>("MnuIteamclose")->trigger();
     }
@@ -183,15 +183,16 @@ void readOnlyScenario(test::MessageBoxes* boxes, const QString& elsewhere) {
       say((ok ? "ok " : "fail ") + what + (ok ? QString() : ": " + why + " / " + boxes->texts().join(" / ")));
       boxes->clear();
     };
-    FormZyl6* browser = test::showBrowser();
+    RecordBrowser* browser = test::showBrowser();
     check("browse", boxes->shown().isEmpty() && test::caption(browser, 86) == "受测者0");
     test::click(browser, "Command7");
     check("browse next", boxes->shown().isEmpty() && test::caption(browser, 86) == "受测者1");
-    FormZyl12* query = test::showQuery();
+    ClassifiedQuery* query = test::showQuery();
     check("query", boxes->shown().isEmpty() && query->grid()->rowCount() == 3);
-    Forms::showModeless(Forms::get<records::Formzyl14>());
-    check("statistics", boxes->shown().isEmpty() && Forms::isLoaded<records::Formzyl14>());
-    FormZyl2* intake = test::loadIntake({});
+    Forms::showModeless(Forms::get<records::StatisticsWindowAll>());
+    check("statistics",
+          boxes->shown().isEmpty() && Forms::isLoaded<records::StatisticsWindowAll>());
+    PersonalDataWindow* intake = test::loadIntake({});
     check("start a test", boxes->shown().isEmpty() &&
                               intake->control<QLineEdit>("Text3")->text() == "4");
     Forms::unload(intake);
@@ -404,17 +405,17 @@ class TestDataFile : public QObject {
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
     QVERIFY(test::insertSampleRecords(1000));
-    FormZyl12* query = test::showQuery();
+    ClassifiedQuery* query = test::showQuery();
     ui::DataGrid* grid = query->grid();
     QVERIFY(grid->model()->canFetchMore(QModelIndex()));
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
     test::settle();
     const int shown = grid->model()->rowCount();
     QVERIFY(shown > 0 && shown < 1000);
-    FormZyl6* browser = test::showBrowser();
+    RecordBrowser* browser = test::showBrowser();
     test::click(browser, "Command7");
-    Forms::showModeless(Forms::get<records::Formzyl14>());
-    QVERIFY(Forms::isLoaded<records::Formzyl14>());
+    Forms::showModeless(Forms::get<records::StatisticsWindowAll>());
+    QVERIFY(Forms::isLoaded<records::StatisticsWindowAll>());
     QVERIFY(answerFirstItem());
     QVERIFY(boxes.shown().isEmpty());
 
@@ -480,7 +481,7 @@ class TestDataFile : public QObject {
       boxes.clear();
     }
     test::showQuery();
-    Forms::get<FormZyl3>();
+    Forms::get<QuestionnaireWindow>();
     QVERIFY(!test::saveThroughReport({}, kRaw));
     QVERIFY(!boxes.shown().isEmpty());
 

@@ -13,19 +13,19 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-#include "app/formzyl8.h"
-#include "assess_support.h"
-#include "assessment/formzyl1.h"
-#include "assessment/formzyl2.h"
-#include "app/formzylmain.h"
+#include "app/aboutbox.h"
 #include "app/help.h"
 #include "app/helpchm.h"
 #include "app/helpviewer.h"
+#include "app/mainwindow.h"
+#include "assess_support.h"
+#include "assessment/instructionswindow.h"
+#include "assessment/personaldatawindow.h"
 #include "help_support.h"
 #include "testenv.h"
 
 using namespace pf16;
-using app::FormZylMain;
+using app::MainWindow;
 using app::HelpViewer;
 
 namespace {
@@ -254,7 +254,7 @@ class TestHelp : public QObject {
     test::MessageBoxes boxes;
     test::HelpViewerProbe viewer;
     test::copyHelpFile(folder.path());
-    FormZylMain* main = test::shownMainWindow();
+    MainWindow* main = test::shownMainWindow();
     for (int i = 1; i <= 2; ++i) {
       test::runCommand(main, command);
       QTRY_COMPARE_WITH_TIMEOUT(viewer.shown.size(), i, kViewerWait);
@@ -274,7 +274,7 @@ class TestHelp : public QObject {
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
     test::HelpViewerProbe viewer;
-    FormZylMain* main = test::shownMainWindow();
+    MainWindow* main = test::shownMainWindow();
     test::click(main, "Command7");
     QTRY_COMPARE_WITH_TIMEOUT(
         viewer.messages,
@@ -299,11 +299,11 @@ class TestHelp : public QObject {
     test::ProgramFolder folder;
     test::HelpViewerProbe viewer;
     test::copyHelpFile(folder.path());
-    FormZylMain* main = test::shownMainWindow();
+    MainWindow* main = test::shownMainWindow();
     if (window == "main") {
       pressF1(main);
     } else if (window == "about") {
-      auto* about = Forms::get<app::FormZyl8>();
+      auto* about = Forms::get<app::AboutBox>();
       Forms::showModeless(about);
       pressF1(about);
     } else {
@@ -387,7 +387,7 @@ class TestHelp : public QObject {
     const QString file = test::copyHelpFile(folder.path());
     test::shownMainWindow();
     const test::Intake intake;
-    FormZyl2* data = test::loadIntake(intake);
+    PersonalDataWindow* data = test::loadIntake(intake);
     Forms::showModeless(data);
     pressF1(data);
     QVERIFY(waitShown(viewer, 1));
@@ -453,7 +453,7 @@ class TestHelp : public QObject {
     test::ProgramEnd end;
     test::HelpViewerProbe viewer;
     test::copyHelpFile(folder.path());
-    FormZylMain* main = test::shownMainWindow();
+    MainWindow* main = test::shownMainWindow();
     pressF1(main);
     QVERIFY(waitShown(viewer, 1));
     const qint64 pid = viewer.processId();

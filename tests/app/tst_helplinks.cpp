@@ -3,12 +3,12 @@
 #include <QTest>
 
 #include "app/addresses.h"
-#include "app/formzylmain.h"
+#include "app/mainwindow.h"
 #include "help_support.h"
 #include "testenv.h"
 
 using namespace pf16;
-using app::FormZylMain;
+using app::MainWindow;
 
 class TestHelpLinks : public QObject {
   Q_OBJECT
@@ -32,7 +32,7 @@ class TestHelpLinks : public QObject {
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
     test::UrlRecorder urls;
-    FormZylMain* main = test::shownMainWindow();
+    MainWindow* main = test::shownMainWindow();
     test::runCommand(main, command);
     QCOMPARE(urls.opened, QList<QUrl>{address});
     QVERIFY(boxes.shown().isEmpty());
@@ -55,7 +55,7 @@ class TestHelpLinks : public QObject {
     int openedWhileShown = -1;
     boxes.onShown = [&](const msgbox::Request&) { openedWhileShown = int(urls.opened.size()); };
     boxes.answer(msgbox::Result(answer));
-    FormZylMain* main = test::shownMainWindow();
+    MainWindow* main = test::shownMainWindow();
     test::runCommand(main, "Command26");
     QCOMPARE(boxes.shown().size(), 1);
     const msgbox::Request& box = boxes.shown().first();

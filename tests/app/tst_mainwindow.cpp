@@ -12,15 +12,15 @@
 #include <QTimer>
 
 #include "app/addresses.h"
-#include "app/formzylmain.h"
 #include "app/helpfile.h"
+#include "app/mainwindow.h"
 #include "app/movingtext.h"
-#include "assessment/formzyl1.h"
+#include "assessment/instructionswindow.h"
 #include "common/units.h"
 #include "testenv.h"
 
 using namespace pf16;
-using app::FormZylMain;
+using app::MainWindow;
 
 namespace {
 
@@ -104,7 +104,7 @@ class TestMainWindow : public QObject {
     QFETCH(QString, caption);
     QFETCH(QRect, place);
     test::ProgramFolder folder;
-    auto* w = Forms::get<FormZylMain>()->control(name);
+    auto* w = Forms::get<MainWindow>()->control(name);
     QVERIFY(w);
     if (!caption.isEmpty()) QCOMPARE(captionOf(w), caption);
     QCOMPARE(w->geometry(), pxRect(place.x(), place.y(), place.width(), place.height()));
@@ -114,7 +114,7 @@ class TestMainWindow : public QObject {
 
   void windowDesign() {
     test::ProgramFolder folder;
-    FormZylMain* m = Forms::get<FormZylMain>();
+    MainWindow* m = Forms::get<MainWindow>();
     QCOMPARE(m->windowTitle(),
              QString("Lumatra之16PF性格特质测试 VER 3.3      Kestrune     Http：//www.example.com"));
     QCOMPARE(m->backColor(), QColor(192, 255, 255));
@@ -169,7 +169,7 @@ class TestMainWindow : public QObject {
     QFETCH(int, role);
     QFETCH(QColor, colour);
     test::ProgramFolder folder;
-    QWidget* w = Forms::get<FormZylMain>()->control(name);
+    QWidget* w = Forms::get<MainWindow>()->control(name);
     QCOMPARE(colorOf(w, QPalette::ColorRole(role)), colour);
   }
 
@@ -188,7 +188,7 @@ class TestMainWindow : public QObject {
     QFETCH(double, points);
     QFETCH(bool, bold);
     test::ProgramFolder folder;
-    const QFont f = Forms::get<FormZylMain>()->control(name)->font();
+    const QFont f = Forms::get<MainWindow>()->control(name)->font();
     QCOMPARE(f.family(), family);
     QCOMPARE(f.pointSizeF(), points);
     QCOMPARE(f.bold(), bold);
@@ -221,7 +221,7 @@ class TestMainWindow : public QObject {
     QFETCH(QString, title);
     QFETCH(QStringList, items);
     test::ProgramFolder folder;
-    FormZylMain* m = Forms::get<FormZylMain>();
+    MainWindow* m = Forms::get<MainWindow>();
     auto* qm = m->findChild<QMenu*>(menu);
     QVERIFY(qm);
     QCOMPARE(qm->title(), title);
@@ -237,7 +237,7 @@ class TestMainWindow : public QObject {
   void menuBarOrder() {
     test::ProgramFolder folder;
     QStringList titles;
-    for (QAction* a : Forms::get<FormZylMain>()->menuBar()->actions()) titles << a->text();
+    for (QAction* a : Forms::get<MainWindow>()->menuBar()->actions()) titles << a->text();
     QCOMPARE(titles, QStringList({"系统文件", "数据管理", "统计分析", "娱乐休闲", "系统帮助"}));
   }
 
@@ -256,7 +256,7 @@ class TestMainWindow : public QObject {
     test::MessageBoxes boxes;
     if (!folder.isEmpty()) setProgramFolderForTesting(folder);
     app::setHelpFile(QString());
-    FormZylMain* m = Forms::get<FormZylMain>();
+    MainWindow* m = Forms::get<MainWindow>();
     setProgramFolderForTesting(programFolder.path());
     QCOMPARE(app::helpFile(),
              helpFile.isEmpty() ? programFolder.path() + "/tarvo.chm" : helpFile);
@@ -271,7 +271,7 @@ class TestMainWindow : public QObject {
 
   void marqueeScrollsAndWraps() {
     test::ProgramFolder folder;
-    FormZylMain* m = Forms::get<FormZylMain>();
+    MainWindow* m = Forms::get<MainWindow>();
     Forms::showModeless(m);
     auto* marquee = m->control<app::MovingText>("MovingText1");
     const int start = marquee->textOffset();
@@ -296,10 +296,10 @@ class TestMainWindow : public QObject {
     QFETCH(QString, command);
     QFETCH(QString, before);
     test::ProgramFolder folder;
-    FormZylMain* m = Forms::get<FormZylMain>();
+    MainWindow* m = Forms::get<MainWindow>();
     Forms::showModeless(m);
     if (!before.isEmpty()) {
-      FormZYl1* f = Forms::get<FormZYl1>();
+      InstructionsWindow* f = Forms::get<InstructionsWindow>();
       Forms::showModeless(f);
       test::click(f, "Option1");  // "我知道了" enables "确  定"
       if (before == "hidden") f->hide();
@@ -310,7 +310,7 @@ class TestMainWindow : public QObject {
       test::click(m, command);
     // Returned at once: modeless, nothing waits for it.
     QCOMPARE(Forms::modalDepth(), 0);
-    FormZYl1* f = Forms::peek<FormZYl1>();
+    InstructionsWindow* f = Forms::peek<InstructionsWindow>();
     QVERIFY(f && f->isVisible());
     QVERIFY(!f->isModal());
     QVERIFY(!f->parentWidget());
@@ -332,8 +332,8 @@ class TestMainWindow : public QObject {
     QFETCH(QString, command);
     test::ProgramFolder folder;
     test::ProgramEnd end;
-    Forms::setMainWindow<FormZylMain>();
-    FormZylMain* m = Forms::get<FormZylMain>();
+    Forms::setMainWindow<MainWindow>();
+    MainWindow* m = Forms::get<MainWindow>();
     Forms::showModeless(m);
     Forms::showModeless(Forms::get<OtherWindow>());
     if (auto* a = m->findChild<QAction*>(command))
@@ -357,14 +357,14 @@ class TestMainWindow : public QObject {
     QFETCH(bool, otherShown);
     test::ProgramFolder folder;
     test::ProgramEnd end;
-    Forms::setMainWindow<FormZylMain>();
-    FormZylMain* m = Forms::get<FormZylMain>();
+    Forms::setMainWindow<MainWindow>();
+    MainWindow* m = Forms::get<MainWindow>();
     Forms::showModeless(m);
     OtherWindow* other = Forms::get<OtherWindow>();
     if (otherShown) Forms::showModeless(other);
     m->close();
     test::settle();
-    QVERIFY(!Forms::isLoaded<FormZylMain>());
+    QVERIFY(!Forms::isLoaded<MainWindow>());
     if (otherShown) {
       QCOMPARE(end.count(), 0);
       QVERIFY(other->isVisible());

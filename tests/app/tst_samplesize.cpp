@@ -4,14 +4,14 @@
 #include <QLabel>
 #include <QTest>
 
-#include "app/formzylmain.h"
+#include "app/mainwindow.h"
 #include "common/appinfo.h"
 #include "records/statisticswindows.h"
 #include "statistics_support.h"
 #include "testenv.h"
 
 using namespace pf16;
-using app::FormZylMain;
+using app::MainWindow;
 using namespace pf16::records;
 
 namespace {
@@ -23,7 +23,7 @@ const QString kAllTooFew = QStringLiteral("数据库中的男女记录必须均�
 const QString kMenTooFew = QStringLiteral("数据库中的男性记录必须多于2人才能进行统计分析");
 const QString kWomenTooFew = QStringLiteral("数据库中的女性记录必须多于2人才能进行统计分析");
 
-void trigger(FormZylMain* main, const char* item) {
+void trigger(MainWindow* main, const char* item) {
   auto* a = main->findChild<QAction*>(QString::fromLatin1(item));
   QVERIFY2(a, item);
   a->trigger();
@@ -31,7 +31,7 @@ void trigger(FormZylMain* main, const char* item) {
 
 // What one menu item did: the design name of the window now shown, or the
 // message it showed.
-QString outcome(FormZylMain* main, const char* item, test::MessageBoxes& boxes) {
+QString outcome(MainWindow* main, const char* item, test::MessageBoxes& boxes) {
   boxes.clear();
   const QStringList before = [] {
     QStringList v;
@@ -85,21 +85,21 @@ class TestSampleSize : public QObject {
     for (const QString& s : sexes) records.push_back(test::uniformRecord(s, 5));
     QVERIFY(test::addRecords(folder.databasePath(), records));
     test::MessageBoxes boxes;
-    FormZylMain* main = Forms::get<FormZylMain>();
+    MainWindow* main = Forms::get<MainWindow>();
     Forms::showModeless(main);
     QCOMPARE(outcome(main, "exampl", boxes), all);
     QCOMPARE(outcome(main, "adverg", boxes), men);
     QCOMPARE(outcome(main, "sd", boxes), women);
     // Refused scopes loaded no window.
-    QCOMPARE(Forms::isLoaded<Formzyl17>(), men == "formzyl17");
-    QCOMPARE(Forms::isLoaded<Formzyl18>(), women == "formzyl18");
+    QCOMPARE(Forms::isLoaded<StatisticsWindowMen>(), men == "formzyl17");
+    QCOMPARE(Forms::isLoaded<StatisticsWindowWomen>(), women == "formzyl18");
   }
 
   // Records saved by real tests from the main window decide the next click.
   void recordsOfRealTests() {
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    FormZylMain* main = Forms::get<FormZylMain>();
+    MainWindow* main = Forms::get<MainWindow>();
     Forms::showModeless(main);
     const QStringList raw = {"10", "7", "15", "12", "14", "12", "12", "10",
                              "9",  "13", "10", "11", "10", "10", "12", "13"};
@@ -115,7 +115,7 @@ class TestSampleSize : public QObject {
     woman.education = QStringLiteral("本科");
     test::saveManualTest(main, woman, raw);
     QCOMPARE(outcome(main, "exampl", boxes), QStringLiteral("formzyl14"));
-    Formzyl14* all = Forms::peek<Formzyl14>();
+    StatisticsWindowAll* all = Forms::peek<StatisticsWindowAll>();
     QCOMPARE(caption(all, 3), QStringLiteral("2"));
     QCOMPARE(caption(all, 6), QStringLiteral("1"));
     QCOMPARE(caption(all, 9), QStringLiteral("1"));
@@ -123,7 +123,7 @@ class TestSampleSize : public QObject {
 
     test::saveManualTest(main, man, raw);
     QCOMPARE(outcome(main, "adverg", boxes), QStringLiteral("formzyl17"));
-    QCOMPARE(caption(Forms::peek<Formzyl17>(), 6), QStringLiteral("2"));
+    QCOMPARE(caption(Forms::peek<StatisticsWindowMen>(), 6), QStringLiteral("2"));
     // formzyl14 is open still, with the figures of its creation.
     QVERIFY(all->isVisible());
     QCOMPARE(caption(all, 3), QStringLiteral("2"));
@@ -139,14 +139,14 @@ class TestSampleSize : public QObject {
                              {test::uniformRecord(kMan, 3), test::uniformRecord(kMan, 7),
                               test::uniformRecord(kMan, 8)}));
     test::MessageBoxes boxes;
-    FormZylMain* main = Forms::get<FormZylMain>();
+    MainWindow* main = Forms::get<MainWindow>();
     Forms::showModeless(main);
     QCOMPARE(outcome(main, "adverg", boxes), QStringLiteral("formzyl17"));
-    Formzyl17* men = Forms::peek<Formzyl17>();
+    StatisticsWindowMen* men = Forms::peek<StatisticsWindowMen>();
     QVERIFY(test::deleteRecords(folder.databasePath(), kMan));
     QVERIFY(test::addRecords(folder.databasePath(), {test::uniformRecord(kMan, 1)}));
     QCOMPARE(outcome(main, "adverg", boxes), kMenTooFew);
-    QCOMPARE(Forms::peek<Formzyl17>(), men);
+    QCOMPARE(Forms::peek<StatisticsWindowMen>(), men);
     QVERIFY(men->isVisible());
     QCOMPARE(caption(men, 6), QStringLiteral("3"));
     QCOMPARE(caption(men, 17), QStringLiteral("6"));
@@ -155,7 +155,7 @@ class TestSampleSize : public QObject {
   void databaseThatCannotBeUsed() {
     test::ProgramFolder folder(false);
     test::MessageBoxes boxes;
-    FormZylMain* main = Forms::get<FormZylMain>();
+    MainWindow* main = Forms::get<MainWindow>();
     Forms::showModeless(main);
     for (const char* item : {"exampl", "adverg", "sd"}) {
       boxes.clear();
@@ -165,8 +165,8 @@ class TestSampleSize : public QObject {
       QVERIFY2(boxes.shown().first().text.contains(folder.databasePath()),
                qPrintable(boxes.shown().first().text));
     }
-    QVERIFY(!Forms::isLoaded<Formzyl14>() && !Forms::isLoaded<Formzyl17>() &&
-            !Forms::isLoaded<Formzyl18>());
+    QVERIFY(!Forms::isLoaded<StatisticsWindowAll>() && !Forms::isLoaded<StatisticsWindowMen>() &&
+            !Forms::isLoaded<StatisticsWindowWomen>());
   }
 };
 

@@ -6,22 +6,22 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/formzylmain.h"
-#include "app/frmzylsplash.h"
+#include "app/mainwindow.h"
+#include "app/splash.h"
 #include "app/startup.h"
 #include "common/units.h"
 #include "testenv.h"
 
 using namespace pf16;
-using app::FormZylMain;
-using app::FrmZylSplash;
+using app::MainWindow;
+using app::Splash;
 
 class TestStartup : public QObject {
   Q_OBJECT
  private slots:
   void splashDesign() {
     test::ProgramFolder folder;
-    FrmZylSplash* s = Forms::get<FrmZylSplash>();
+    Splash* s = Forms::get<Splash>();
     QCOMPARE(s->windowTitle(), QString("                       进   度"));
     QVERIFY(s->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(s->windowType(), Qt::SplashScreen);  // not in the task bar
@@ -39,8 +39,8 @@ class TestStartup : public QObject {
     QCOMPARE(timer->interval(), 10);
 
     // Its load loaded the main window without showing it.
-    QVERIFY(Forms::isLoaded<FormZylMain>());
-    QVERIFY(!Forms::get<FormZylMain>()->isVisible());
+    QVERIFY(Forms::isLoaded<MainWindow>());
+    QVERIFY(!Forms::get<MainWindow>()->isVisible());
 
     timer->stop();
     Forms::showModeless(s);
@@ -53,25 +53,25 @@ class TestStartup : public QObject {
   // window maximised and the splash is gone at the same moment.
   void hundredAndFirstTickShowsMainWindow() {
     test::ProgramFolder folder;
-    FrmZylSplash* s = Forms::get<FrmZylSplash>();
+    Splash* s = Forms::get<Splash>();
     auto* timer = s->findChild<QTimer*>("Timer1");
     auto* bar = s->control<QProgressBar>("ProgressBar1");
     timer->stop();  // ticks are given by hand, none by the clock during the show
     Forms::showModeless(s);
-    FormZylMain* m = Forms::get<FormZylMain>();
+    MainWindow* m = Forms::get<MainWindow>();
     for (int tick = 1; tick <= 100; ++tick) {
       QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
       QCOMPARE(bar->value(), 2 * tick);
-      QVERIFY(Forms::isLoaded<FrmZylSplash>());
+      QVERIFY(Forms::isLoaded<Splash>());
       QVERIFY(!m->isVisible());
     }
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
     QVERIFY(m->isVisible());
     QVERIFY(m->windowState() & Qt::WindowMaximized);
-    QVERIFY(!Forms::isLoaded<FrmZylSplash>());
+    QVERIFY(!Forms::isLoaded<Splash>());
     QVERIFY(!s->isVisible());
     QVERIFY(!timer->isActive());
-    QCOMPARE(Forms::get<FormZylMain>(), m);  // the same main window, not loaded again
+    QCOMPARE(Forms::get<MainWindow>(), m);  // the same main window, not loaded again
   }
 
   // The program's start as main() runs it, with the real timer.
@@ -79,15 +79,15 @@ class TestStartup : public QObject {
     test::ProgramFolder folder;
     test::ProgramEnd end;
     app::startProgram();
-    FrmZylSplash* s = Forms::peek<FrmZylSplash>();
+    Splash* s = Forms::peek<Splash>();
     QVERIFY(s && s->isVisible());
-    QVERIFY(Forms::isLoaded<FormZylMain>());
+    QVERIFY(Forms::isLoaded<MainWindow>());
     int ticks = 0;
     connect(s->findChild<QTimer*>("Timer1"), &QTimer::timeout, this, [&] { ++ticks; });
-    FormZylMain* m = Forms::peek<FormZylMain>();
+    MainWindow* m = Forms::peek<MainWindow>();
     QTRY_VERIFY_WITH_TIMEOUT(m->isVisible(), 20000);
     QCOMPARE(ticks, 101);
-    QVERIFY(!Forms::isLoaded<FrmZylSplash>());
+    QVERIFY(!Forms::isLoaded<Splash>());
     test::settle(30);
     QCOMPARE(ticks, 101);  // the timer stopped
     QCOMPARE(end.count(), 0);

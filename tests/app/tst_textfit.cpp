@@ -14,28 +14,28 @@
 #include <functional>
 #include <utility>
 
-#include "app/formzyl8.h"
-#include "app/formzylmain.h"
-#include "app/frmzylsplash.h"
-#include "assessment/formzyl1.h"
-#include "assessment/formzyl2.h"
-#include "assessment/formzyl21.h"
-#include "assessment/formzyl22.h"
-#include "assessment/formzyl3.h"
+#include "app/aboutbox.h"
+#include "app/mainwindow.h"
+#include "app/splash.h"
+#include "assess_support.h"
+#include "assessment/instructionswindow.h"
+#include "assessment/manualentrywindow.h"
+#include "assessment/modechoicewindow.h"
+#include "assessment/personaldatawindow.h"
+#include "assessment/questionnairewindow.h"
 #include "common/dates.h"
 #include "common/types.h"
 #include "common/units.h"
-#include "media/formtv1.h"
 #include "media/notewindow.h"
-#include "records/formzyl12.h"
-#include "records/formzyl15.h"
-#include "records/formzyl6.h"
-#include "records/formzyl7.h"
+#include "media/videowindow.h"
+#include "records/backupwindow.h"
+#include "records/classifiedquery.h"
+#include "records/recordbrowser.h"
+#include "records/reprintlayout.h"
 #include "records/statisticswindows.h"
-#include "report/formzyl4.h"
-#include "report/formzyl5.h"
-#include "assess_support.h"
 #include "records_support.h"
+#include "report/reportprintlayout.h"
+#include "report/reportwindow.h"
 #include "testenv.h"
 
 using namespace pf16;
@@ -174,11 +174,12 @@ class TestTextFit : public QObject {
     QVERIFY(test::insertSampleRecords(3));
     test::MessageBoxes boxes;
     QList<Form*> forms;
-    forms << Forms::get<app::FrmZylSplash>() << Forms::get<app::FormZylMain>()
-          << Forms::get<app::FormZyl8>() << Forms::get<FormZYl1>() << Forms::get<FormZyl2>()
-          << Forms::get<FormZyl21>() << Forms::get<FormZyl22>() << Forms::get<FormZyl3>()
-          << Forms::get<FormZyl6>() << Forms::get<FormZyl12>() << Forms::get<FormZyl15>()
-          << Forms::get<media::Formtv1>();
+    forms << Forms::get<app::Splash>() << Forms::get<app::MainWindow>()
+          << Forms::get<app::AboutBox>() << Forms::get<InstructionsWindow>()
+          << Forms::get<PersonalDataWindow>() << Forms::get<ModeChoiceWindow>()
+          << Forms::get<ManualEntryWindow>() << Forms::get<QuestionnaireWindow>()
+          << Forms::get<RecordBrowser>() << Forms::get<ClassifiedQuery>()
+          << Forms::get<BackupWindow>() << Forms::get<media::VideoWindow>();
     QStringList all;
     for (Form* f : forms) {
       Forms::showModeless(f);
@@ -195,9 +196,12 @@ class TestTextFit : public QObject {
     test::ProgramFolder folder;
     QVERIFY(test::insertSampleRecords(3));
     QList<Form*> forms;
-    forms << Forms::get<records::Formzyl14>() << Forms::get<records::Formzyl17>()
-          << Forms::get<records::Formzyl18>() << Forms::get<records::Formzyl16>()
-          << Forms::get<records::Formzyl19>() << Forms::get<records::Formzyl20>();
+    forms << Forms::get<records::StatisticsWindowAll>()
+          << Forms::get<records::StatisticsWindowMen>()
+          << Forms::get<records::StatisticsWindowWomen>()
+          << Forms::get<records::StatisticsPrintLayoutAll>()
+          << Forms::get<records::StatisticsPrintLayoutMen>()
+          << Forms::get<records::StatisticsPrintLayoutWomen>();
     QStringList all;
     for (Form* f : forms) {
       widestFigures(f);
@@ -219,10 +223,12 @@ class TestTextFit : public QObject {
     modal.on("formzyl4", [&](Form* f) {
       test::click(f, "Command1");
       all << checked(f);
-      auto& from = static_cast<FormZyl4*>(f)->sheet();
-      for (Form* layout : QList<Form*>{Forms::get<Formzyl5>(), Forms::get<Formzyl7>()}) {
-        auto& to = layout->objectName() == "Formzyl5" ? static_cast<Formzyl5*>(layout)->sheet()
-                                                      : static_cast<Formzyl7*>(layout)->sheet();
+      auto& from = static_cast<ReportWindow*>(f)->sheet();
+      for (Form* layout :
+           QList<Form*>{Forms::get<ReportPrintLayout>(), Forms::get<ReprintLayout>()}) {
+        auto& to = layout->objectName() == "Formzyl5"
+                       ? static_cast<ReportPrintLayout*>(layout)->sheet()
+                       : static_cast<ReprintLayout*>(layout)->sheet();
         for (const auto& [first, count] :
              {std::pair{kPersonalDataLabelFirst, kPersonalDataCount},
               std::pair{kRawScoreLabelFirst, kFactorCount},

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "assessment/formzyl1.h"
-#include "assessment/formzyl2.h"
-#include "assessment/formzyl21.h"
+#include "assessment/instructionswindow.h"
+#include "assessment/modechoicewindow.h"
+#include "assessment/personaldatawindow.h"
 #include "common/controls.h"
 #include "common/database.h"
 #include "common/dates.h"
@@ -33,8 +33,8 @@ bool enabled(QObject* w, const char* name) { return test::ctl<QWidget>(w, name)-
 bool checked(QObject* w, const char* name) { return test::ctl<QRadioButton>(w, name)->isChecked(); }
 
 // Shows the instructions window as the main window's StartTest does.
-FormZYl1* startTest() {
-  FormZYl1* f = Forms::get<FormZYl1>();
+InstructionsWindow* startTest() {
+  InstructionsWindow* f = Forms::get<InstructionsWindow>();
   Forms::showModeless(f);
   return f;
 }
@@ -54,7 +54,7 @@ class TestIntake : public QObject {
  private slots:
   void instructionsWindow() {
     test::ProgramFolder folder;
-    FormZYl1* w = startTest();
+    InstructionsWindow* w = startTest();
     QCOMPARE(w->windowTitle(), QString("卡特尔性格特质测试须知  "));
     const QString rules = test::ctl<QLabel>(w, "Label1")->text();
     QCOMPARE(rules.size(), 227);
@@ -65,7 +65,7 @@ class TestIntake : public QObject {
     test::click(w, "Option1");
     QVERIFY(enabled(w, "Command1"));
     test::click(w, "Command2");  // 退  出
-    QVERIFY(!Forms::isLoaded<FormZYl1>());
+    QVERIFY(!Forms::isLoaded<InstructionsWindow>());
     // A new test loads it afresh.
     QVERIFY(!enabled(startTest(), "Command1"));
   }
@@ -83,7 +83,7 @@ class TestIntake : public QObject {
     QFETCH(int, modifiers);
     test::ProgramFolder folder;
     test::ModalDriver modal;
-    FormZYl1* w = startTest();
+    InstructionsWindow* w = startTest();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     auto* ok = test::ctl<QPushButton>(w, "Command1");
@@ -110,7 +110,7 @@ class TestIntake : public QObject {
   void keyboardOnADisabledButton() {
     test::ProgramFolder folder;
     test::ModalDriver modal;
-    FormZYl1* w = startTest();
+    InstructionsWindow* w = startTest();
     QTest::keyClick(test::ctl<QPushButton>(w, "Command1"), Qt::Key_Return);
     QVERIFY(modal.shownModal().isEmpty());
     QVERIFY(w->isVisible());
@@ -127,7 +127,7 @@ class TestIntake : public QObject {
     QFETCH(QString, systemNumber);
     test::ProgramFolder folder;
     addRecords(records);
-    FormZyl2* w = Forms::get<FormZyl2>();
+    PersonalDataWindow* w = Forms::get<PersonalDataWindow>();
     QCOMPARE(text(w, "Text3"), systemNumber);
     const QDate today = dates::today();
     QCOMPARE(text(w, "Text6"), QString::number(today.year()));
@@ -170,7 +170,7 @@ class TestIntake : public QObject {
     QFETCH(bool, passes);
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    FormZyl2* w = Forms::get<FormZyl2>();
+    PersonalDataWindow* w = Forms::get<PersonalDataWindow>();
     Forms::showModeless(w);
     test::type(w, "Text1", name);
     test::type(w, "Text2", age);
@@ -190,7 +190,7 @@ class TestIntake : public QObject {
   void sexGateNeverDisables() {
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    FormZyl2* w = Forms::get<FormZyl2>();
+    PersonalDataWindow* w = Forms::get<PersonalDataWindow>();
     Forms::showModeless(w);
     fillPersonalData(w);
     QVERIFY(enabled(w, "Command1"));
@@ -222,17 +222,17 @@ class TestIntake : public QObject {
     bool modeShown = false;
     modal.on("formzyl21", [&](Form* f) {
       modeShown = true;
-      QVERIFY(!Forms::get<FormZyl2>()->isVisible());  // hidden before the next window
+      QVERIFY(!Forms::get<PersonalDataWindow>()->isVisible());  // hidden before the next window
       test::click(f, "Command2");
     });
-    FormZyl2* w = Forms::get<FormZyl2>();
+    PersonalDataWindow* w = Forms::get<PersonalDataWindow>();
     Forms::showModeless(w);
     fillPersonalData(w, "王五", age, "Option2");
     test::click(w, "Command1");
     QCOMPARE(modeShown, valid);
     if (valid) {
       QVERIFY(boxes.shown().isEmpty());
-      QVERIFY(Forms::isLoaded<FormZyl2>());
+      QVERIFY(Forms::isLoaded<PersonalDataWindow>());
       QCOMPARE(text(w, "Text2"), age);
       return;
     }
@@ -253,7 +253,7 @@ class TestIntake : public QObject {
   void emptyAgeAndNoSexFail() {
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    FormZyl2* w = Forms::get<FormZyl2>();
+    PersonalDataWindow* w = Forms::get<PersonalDataWindow>();
     Forms::showModeless(w);
     fillPersonalData(w);
     test::ctl<QLineEdit>(w, "Text2")->clear();
@@ -267,7 +267,7 @@ class TestIntake : public QObject {
 
   void typedEducationPassesAsTyped() {
     test::ProgramFolder folder;
-    FormZyl2* w = Forms::get<FormZyl2>();
+    PersonalDataWindow* w = Forms::get<PersonalDataWindow>();
     auto* c = test::ctl<QComboBox>(w, "Combo1");
     c->lineEdit()->clear();
     test::type(w, "Combo1", "研究生");
@@ -280,17 +280,17 @@ class TestIntake : public QObject {
     test::ProgramFolder folder;
     test::ModalDriver modal;
     modal.on("formzyl2", [](Form* f) { test::click(f, "Command2"); });  // 取  消
-    FormZYl1* w = startTest();
+    InstructionsWindow* w = startTest();
     test::click(w, "Option1");
     test::click(w, "Command1");
-    QVERIFY(!Forms::isLoaded<FormZyl2>());
-    QVERIFY(!Forms::isLoaded<FormZYl1>());
+    QVERIFY(!Forms::isLoaded<PersonalDataWindow>());
+    QVERIFY(!Forms::isLoaded<InstructionsWindow>());
     QVERIFY(!enabled(startTest(), "Command1"));
   }
 
   void modeChoice() {
     test::ProgramFolder folder;
-    FormZyl21* w = Forms::get<FormZyl21>();
+    ModeChoiceWindow* w = Forms::get<ModeChoiceWindow>();
     Forms::showModeless(w);
     QCOMPARE(w->windowTitle(), QString("16PF人格测验"));
     QVERIFY(!enabled(w, "Command1"));
@@ -299,7 +299,7 @@ class TestIntake : public QObject {
     test::click(w, "Option2");
     QVERIFY(enabled(w, "Command1"));
     test::click(w, "Command2");  // 退 出
-    QVERIFY(!Forms::isLoaded<FormZyl21>());
+    QVERIFY(!Forms::isLoaded<ModeChoiceWindow>());
   }
 
   // "退 出" on the mode choice: the chain unwinds; the instructions and the
@@ -315,13 +315,15 @@ class TestIntake : public QObject {
       test::click(f, "Option2");
       test::click(f, "Command2");
     });
-    FormZYl1* w = startTest();
+    InstructionsWindow* w = startTest();
     test::click(w, "Option1");
     test::click(w, "Command1");
     QCOMPARE(modal.pending(), 0);
-    QVERIFY(Forms::isLoaded<FormZYl1>() && !Forms::get<FormZYl1>()->isVisible());
-    QVERIFY(Forms::isLoaded<FormZyl2>() && !Forms::get<FormZyl2>()->isVisible());
-    QVERIFY(!Forms::isLoaded<FormZyl21>());
+    QVERIFY(Forms::isLoaded<InstructionsWindow>() &&
+            !Forms::get<InstructionsWindow>()->isVisible());
+    QVERIFY(Forms::isLoaded<PersonalDataWindow>() &&
+            !Forms::get<PersonalDataWindow>()->isVisible());
+    QVERIFY(!Forms::isLoaded<ModeChoiceWindow>());
 
     addRecords(3);  // not counted again: the window is still loaded
     bool seen = false;
@@ -353,12 +355,12 @@ class TestIntake : public QObject {
       test::click(f, "Command1");
     });
     modal.on("formzyl22", [](Form* f) { f->close(); });
-    FormZYl1* w = startTest();
+    InstructionsWindow* w = startTest();
     test::click(w, "Option1");
     test::click(w, "Command1");
     QCOMPARE(modal.pending(), 0);
-    QVERIFY(Forms::isLoaded<FormZyl21>());
-    FormZyl21* mode = Forms::get<FormZyl21>();
+    QVERIFY(Forms::isLoaded<ModeChoiceWindow>());
+    ModeChoiceWindow* mode = Forms::get<ModeChoiceWindow>();
     QVERIFY(!mode->isVisible());
     QVERIFY(checked(mode, "Option1"));
     QVERIFY(enabled(mode, "Command1"));
@@ -368,25 +370,25 @@ class TestIntake : public QObject {
     test::ProgramFolder folder;
     test::ModalDriver modal;
     modal.on("formzyl2", [](Form* f) { f->close(); });
-    FormZYl1* w = startTest();
+    InstructionsWindow* w = startTest();
     test::click(w, "Option1");
     test::click(w, "Command1");
-    QVERIFY(!Forms::isLoaded<FormZyl2>());
-    QVERIFY(Forms::isLoaded<FormZYl1>());
+    QVERIFY(!Forms::isLoaded<PersonalDataWindow>());
+    QVERIFY(Forms::isLoaded<InstructionsWindow>());
   }
 
   void missingDatabaseStopsTheTest() {
     test::ProgramFolder folder(false);
     test::MessageBoxes boxes;
     test::ModalDriver modal;
-    FormZYl1* w = startTest();
+    InstructionsWindow* w = startTest();
     test::click(w, "Option1");
     test::click(w, "Command1");
     QCOMPARE(boxes.shown().size(), 1);
     QVERIFY(boxes.shown().first().text.contains(folder.databasePath()));
     QVERIFY(modal.shownModal().isEmpty());
-    QVERIFY(!Forms::isLoaded<FormZyl2>());
-    QVERIFY(!Forms::isLoaded<FormZYl1>());
+    QVERIFY(!Forms::isLoaded<PersonalDataWindow>());
+    QVERIFY(!Forms::isLoaded<InstructionsWindow>());
   }
 
   void readNumber_data() {
@@ -417,9 +419,9 @@ class TestIntake : public QObject {
 
   void lookAtTheWindows() {
     test::ProgramFolder folder;
-    for (Form* f : {static_cast<Form*>(Forms::get<FormZYl1>()),
-                    static_cast<Form*>(Forms::get<FormZyl2>()),
-                    static_cast<Form*>(Forms::get<FormZyl21>())}) {
+    for (Form* f : {static_cast<Form*>(Forms::get<InstructionsWindow>()),
+                    static_cast<Form*>(Forms::get<PersonalDataWindow>()),
+                    static_cast<Form*>(Forms::get<ModeChoiceWindow>())}) {
       Forms::showModeless(f);
       test::settle();
       QVERIFY(test::savePng(f, QDir::temp().filePath(f->objectName() + ".png")));

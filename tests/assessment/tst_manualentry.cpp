@@ -4,16 +4,16 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/formzylmain.h"
+#include "app/mainwindow.h"
 #include "assess_support.h"
-#include "assessment/formzyl1.h"
-#include "assessment/formzyl2.h"
-#include "assessment/formzyl21.h"
-#include "assessment/formzyl22.h"
+#include "assessment/instructionswindow.h"
+#include "assessment/manualentrywindow.h"
+#include "assessment/modechoicewindow.h"
+#include "assessment/personaldatawindow.h"
 #include "common/database.h"
 #include "common/dates.h"
 #include "common/types.h"
-#include "report/formzyl4.h"
+#include "report/reportwindow.h"
 #include "testenv.h"
 
 using namespace pf16;
@@ -50,8 +50,8 @@ const QStringList kRaw = {"10", "7",  "15", "12", "14", "12", "12", "10",
 QString message(int max) { return QString("你输入的方法有误，请重新输入各量表原始份（1-%1）！").arg(max); }
 const QString kCheckMessage = "你输入的原始分有误，请重新检查一遍各量表初始值！";
 
-FormZyl22* showEntry() {
-  FormZyl22* w = Forms::get<FormZyl22>();
+ManualEntryWindow* showEntry() {
+  ManualEntryWindow* w = Forms::get<ManualEntryWindow>();
   Forms::showModeless(w);
   return w;
 }
@@ -63,7 +63,7 @@ class TestManualEntry : public QObject {
  private slots:
   void layout() {
     test::ProgramFolder folder;
-    FormZyl22* w = showEntry();
+    ManualEntryWindow* w = showEntry();
     QCOMPARE(w->windowTitle(), QString("16PF人格测验人工计分模式"));
     QCOMPARE(w->size(), QSize(306, 491));
     QCOMPARE(test::ctl<QLabel>(w, "Label1")->text(), QString("16PF人格测验模板人工计分法"));
@@ -110,7 +110,7 @@ class TestManualEntry : public QObject {
     QFETCH(int, warnedMax);
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    FormZyl22* w = showEntry();
+    ManualEntryWindow* w = showEntry();
     QLineEdit* b = box(w, factor);
     b->setFocus();
     press(b, keys);
@@ -154,7 +154,7 @@ class TestManualEntry : public QObject {
     test::MessageBoxes boxes;
     test::ModalDriver modal;
     test::loadIntake({});
-    FormZyl22* w = showEntry();
+    ManualEntryWindow* w = showEntry();
     for (int k = 0; k < kFactorCount; ++k) box(w, k)->setText(k == factor ? value : kRaw[k]);
     QString handed;
     modal.on("formzyl4", [&](Form* r) {
@@ -166,11 +166,11 @@ class TestManualEntry : public QObject {
       QVERIFY(boxes.shown().isEmpty());
       QCOMPARE(handed, value);  // as typed
       QVERIFY(!w->isVisible());  // hidden when the report has gone, still loaded
-      QVERIFY(Forms::isLoaded<FormZyl22>());
+      QVERIFY(Forms::isLoaded<ManualEntryWindow>());
     } else {
       QCOMPARE(boxes.texts(), QStringList{kCheckMessage});
       QCOMPARE(boxes.shown().first().title, QString("出错信息"));
-      QVERIFY(!Forms::isLoaded<FormZyl4>());
+      QVERIFY(!Forms::isLoaded<ReportWindow>());
       QVERIFY(w->isVisible());
       QCOMPARE(box(w, factor)->text(), value);
     }
@@ -194,18 +194,18 @@ class TestManualEntry : public QObject {
       else
         f->close();
     });
-    FormZYl1* first = test::startTest();
+    InstructionsWindow* first = test::startTest();
     test::click(first, "Option1");
     test::click(first, "Command1");
     QCOMPARE(modal.pending(), 0);
-    QVERIFY(!Forms::isLoaded<FormZyl22>());
-    QCOMPARE(Forms::isLoaded<FormZyl2>(), !exitButton);
-    QCOMPARE(Forms::isLoaded<FormZYl1>(), !exitButton);
-    QVERIFY(Forms::isLoaded<FormZyl21>());
-    QVERIFY(!Forms::get<FormZyl21>()->isVisible());
-    QVERIFY(!Forms::isLoaded<FormZyl4>());
+    QVERIFY(!Forms::isLoaded<ManualEntryWindow>());
+    QCOMPARE(Forms::isLoaded<PersonalDataWindow>(), !exitButton);
+    QCOMPARE(Forms::isLoaded<InstructionsWindow>(), !exitButton);
+    QVERIFY(Forms::isLoaded<ModeChoiceWindow>());
+    QVERIFY(!Forms::get<ModeChoiceWindow>()->isVisible());
+    QVERIFY(!Forms::isLoaded<ReportWindow>());
     // The next manual entry loads afresh with empty boxes.
-    FormZyl22* w = showEntry();
+    ManualEntryWindow* w = showEntry();
     QCOMPARE(box(w, 0)->text(), QString());
   }
 
@@ -232,7 +232,7 @@ class TestManualEntry : public QObject {
     QStringList shown;
     modal.on("formzyl4", [&](Form* r) {
       auto cap = [&](int n) { return test::ctl<QLabel>(r, labelName(n))->text(); };
-      QVERIFY(Forms::get<FormZyl22>()->isVisible());  // stays visible beneath the report
+      QVERIFY(Forms::get<ManualEntryWindow>()->isVisible());  // stays visible beneath the report
       QCOMPARE(cap(86), QString("李梅"));
       QCOMPARE(cap(87), QString("女"));
       QCOMPARE(cap(89), QString("本科"));
@@ -249,10 +249,10 @@ class TestManualEntry : public QObject {
         shown << cap(n);
       test::click(r, "Command3");  // 结  束, answered OK
     });
-    app::FormZylMain* main = Forms::get<app::FormZylMain>();
+    app::MainWindow* main = Forms::get<app::MainWindow>();
     Forms::showModeless(main);
     test::click(main, "Command18");  // 开始测试
-    FormZYl1* first = Forms::get<FormZYl1>();
+    InstructionsWindow* first = Forms::get<InstructionsWindow>();
     QVERIFY(first->isVisible());
     test::click(first, "Option1");
     test::click(first, "Command1");
@@ -265,12 +265,12 @@ class TestManualEntry : public QObject {
     QCOMPARE(shown.mid(45), QStringList({"5", "6.5", "7", "4", "23", "52", "70", "19"}));
     QCOMPARE(test::storedRecords(), QList<QStringList>{shown});
     QCOMPARE(boxes.texts(), QStringList{"你真的要提前结束本次测试吗？"});
-    QVERIFY(!Forms::isLoaded<FormZyl4>());
-    QVERIFY(!Forms::isLoaded<FormZyl2>());
-    QVERIFY(!Forms::isLoaded<FormZYl1>());
+    QVERIFY(!Forms::isLoaded<ReportWindow>());
+    QVERIFY(!Forms::isLoaded<PersonalDataWindow>());
+    QVERIFY(!Forms::isLoaded<InstructionsWindow>());
     QVERIFY(!Forms::find("formzyl3"));
-    QVERIFY(Forms::isLoaded<FormZyl21>() && !Forms::get<FormZyl21>()->isVisible());
-    QVERIFY(Forms::isLoaded<FormZyl22>() && !Forms::get<FormZyl22>()->isVisible());
+    QVERIFY(Forms::isLoaded<ModeChoiceWindow>() && !Forms::get<ModeChoiceWindow>()->isVisible());
+    QVERIFY(Forms::isLoaded<ManualEntryWindow>() && !Forms::get<ManualEntryWindow>()->isVisible());
 
     // Second test of the run: the entry shows the previous raw scores, and
     // the new personal data carry the next system number.

@@ -7,17 +7,17 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/formzylmain.h"
+#include "app/mainwindow.h"
 #include "assess_support.h"
-#include "assessment/formzyl1.h"
-#include "assessment/formzyl2.h"
-#include "assessment/formzyl21.h"
-#include "assessment/formzyl3.h"
+#include "assessment/instructionswindow.h"
+#include "assessment/modechoicewindow.h"
+#include "assessment/personaldatawindow.h"
+#include "assessment/questionnairewindow.h"
 #include "assessment/scoring.h"
 #include "common/database.h"
 #include "common/datacontrol.h"
 #include "common/types.h"
-#include "report/formzyl4.h"
+#include "report/reportwindow.h"
 #include "testenv.h"
 
 using namespace pf16;
@@ -47,8 +47,8 @@ void press(Form* w, char letter) {
 }
 
 // The questionnaire shown modeless, as the tests of its own steps need it.
-FormZyl3* showQuestionnaire() {
-  FormZyl3* q = Forms::get<FormZyl3>();
+QuestionnaireWindow* showQuestionnaire() {
+  QuestionnaireWindow* q = Forms::get<QuestionnaireWindow>();
   Forms::showModeless(q);
   return q;
 }
@@ -68,7 +68,7 @@ class TestQuestionnaire : public QObject {
  private slots:
   void load() {
     test::ProgramFolder folder;
-    FormZyl3* q = showQuestionnaire();
+    QuestionnaireWindow* q = showQuestionnaire();
     QVERIFY(q->opened());
     QCOMPARE(q->windowTitle(), QString("Lumatra系列软件之16PF性格特质测试 VER 2.8   "));
     QCOMPARE(itemNo(q), QString("1"));
@@ -105,7 +105,7 @@ class TestQuestionnaire : public QObject {
     QFETCH(QString, points);
     test::ProgramFolder folder;
     sql("UPDATE 个性因素 SET 题型 = 1 WHERE 题号 = 2");
-    FormZyl3* q = showQuestionnaire();
+    QuestionnaireWindow* q = showQuestionnaire();
     press(q, 'A');
     press(q, 'A');  // item 2, type 1: two points
     QCOMPARE(q->answerScores()[2], qint16(2));
@@ -142,7 +142,7 @@ class TestQuestionnaire : public QObject {
     QFETCH(QString, type);
     test::ProgramFolder folder;
     sql("UPDATE 个性因素 SET 题号 = ?, 题型 = ? WHERE rowid = 1", {number, type});
-    FormZyl3* q = showQuestionnaire();
+    QuestionnaireWindow* q = showQuestionnaire();
     QCOMPARE(itemNo(q), number);
     press(q, 'A');
     db::Connection c;
@@ -156,7 +156,7 @@ class TestQuestionnaire : public QObject {
   void backStep() {
     test::ProgramFolder folder;
     sql("UPDATE 个性因素 SET 题型 = 1");
-    FormZyl3* q = showQuestionnaire();
+    QuestionnaireWindow* q = showQuestionnaire();
     QVERIFY(!backEnabled(q));
     press(q, 'A');
     QVERIFY(backEnabled(q));
@@ -197,7 +197,7 @@ class TestQuestionnaire : public QObject {
     test::ModalDriver modal;
     keepItems(3);
     sql("UPDATE 个性因素 SET 题型 = 1");
-    FormZyl3* q = showQuestionnaire();
+    QuestionnaireWindow* q = showQuestionnaire();
     press(q, 'A');
     press(q, 'B');
     press(q, 'C');
@@ -213,7 +213,7 @@ class TestQuestionnaire : public QObject {
     press(q, 'A');
     QVERIFY(showsEndPrompt(q));
     QCOMPARE(q->answerScores()[3], qint16(2));
-    QVERIFY(!Forms::isLoaded<FormZyl4>());
+    QVERIFY(!Forms::isLoaded<ReportWindow>());
 
     // The click after the last answer: whatever its letter, the test ends.
     test::loadIntake({});
@@ -240,7 +240,7 @@ class TestQuestionnaire : public QObject {
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
     sql("UPDATE 个性因素 SET 题型 = 1");
-    FormZyl3* q = showQuestionnaire();
+    QuestionnaireWindow* q = showQuestionnaire();
     press(q, 'A');
     sql("CREATE TRIGGER refuse BEFORE UPDATE ON 个性因素 BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
     press(q, 'A');
@@ -277,14 +277,14 @@ class TestQuestionnaire : public QObject {
     else
       sql(damage);
     boxes.clear();
-    FormZyl21* mode = Forms::get<FormZyl21>();
+    ModeChoiceWindow* mode = Forms::get<ModeChoiceWindow>();
     Forms::showModeless(mode);
     test::click(mode, "Option2");
     test::click(mode, "Command1");
     QCOMPARE(boxes.shown().size(), 1);
     QVERIFY2(boxes.shown().first().text.contains(named), qPrintable(boxes.shown().first().text));
     QVERIFY(modal.shownModal().isEmpty());
-    QVERIFY(!Forms::isLoaded<FormZyl3>());
+    QVERIFY(!Forms::isLoaded<QuestionnaireWindow>());
     QVERIFY(mode->isVisible());
     modal.on("formzyl22", [](Form* f) { f->close(); });
     test::click(mode, "Option1");
@@ -300,13 +300,13 @@ class TestQuestionnaire : public QObject {
       press(static_cast<Form*>(q), 'B');
       q->close();
     });
-    FormZYl1* first = test::startTest();
+    InstructionsWindow* first = test::startTest();
     test::click(first, "Option1");
     test::click(first, "Command1");
     QCOMPARE(modal.pending(), 0);
-    QVERIFY(!Forms::isLoaded<FormZyl3>());
-    QVERIFY(!Forms::isLoaded<FormZyl4>());
-    QVERIFY(!Forms::get<FormZyl21>()->isVisible());
+    QVERIFY(!Forms::isLoaded<QuestionnaireWindow>());
+    QVERIFY(!Forms::isLoaded<ReportWindow>());
+    QVERIFY(!Forms::get<ModeChoiceWindow>()->isVisible());
     QCOMPARE(storedLetter(1), QString("B"));
   }
 
@@ -334,9 +334,9 @@ class TestQuestionnaire : public QObject {
     test::ProgramFolder folder;
     scoring::AnswerScores a{};
     for (int i : items) a[i] = qint16(points);
-    QVERIFY(!Forms::isLoaded<FormZyl4>());
+    QVERIFY(!Forms::isLoaded<ReportWindow>());
     scoring::sumRawScores(a);
-    FormZyl4* r = Forms::peek<FormZyl4>();
+    ReportWindow* r = Forms::peek<ReportWindow>();
     QVERIFY(r && !r->isVisible());
     QCOMPARE(r->drawnLines().size(), size_t(1));  // its load ran
     for (int f = 0; f < kFactorCount; ++f)
@@ -378,10 +378,10 @@ class TestQuestionnaire : public QObject {
       saved = test::storedRecords().value(0);
       r->close();  // saved: closes without a question
     });
-    app::FormZylMain* main = Forms::get<app::FormZylMain>();
+    app::MainWindow* main = Forms::get<app::MainWindow>();
     Forms::showModeless(main);
     test::click(main, "Command18");
-    FormZYl1* first = Forms::get<FormZYl1>();
+    InstructionsWindow* first = Forms::get<InstructionsWindow>();
     test::click(first, "Option1");
     test::click(first, "Command1");
     QCOMPARE(modal.pending(), 0);
@@ -392,8 +392,8 @@ class TestQuestionnaire : public QObject {
     QVERIFY(boxes.shown().isEmpty());
     for (int i = 1; i <= kItemCount; ++i) QCOMPARE(storedLetter(i), QString("A"));
     // The report's close box unloaded it alone.
-    QVERIFY(!Forms::isLoaded<FormZyl4>());
-    QVERIFY(Forms::isLoaded<FormZyl3>() && Forms::isLoaded<FormZyl2>());
+    QVERIFY(!Forms::isLoaded<ReportWindow>());
+    QVERIFY(Forms::isLoaded<QuestionnaireWindow>() && Forms::isLoaded<PersonalDataWindow>());
 
     // Second test: item 3 (factor A) now has a type that scores nothing.
     sql("UPDATE 个性因素 SET 题型 = 7 WHERE 题号 = 3");
@@ -417,12 +417,12 @@ class TestQuestionnaire : public QObject {
       test::click(r, "Command3");  // 结  束, OK
     });
     test::click(main, "Command18");
-    test::click(Forms::get<FormZYl1>(), "Command1");
+    test::click(Forms::get<InstructionsWindow>(), "Command1");
     QCOMPARE(modal.pending(), 0);
     QCOMPARE(raw.value(0), QString("18"));
     QCOMPARE(raw.value(1), QString("26"));
-    QVERIFY(!Forms::isLoaded<FormZyl3>());
-    QVERIFY(!Forms::isLoaded<FormZyl2>());
+    QVERIFY(!Forms::isLoaded<QuestionnaireWindow>());
+    QVERIFY(!Forms::isLoaded<PersonalDataWindow>());
   }
 };
 

@@ -21,7 +21,7 @@
 #include "common/dates.h"
 #include "common/dialogs.h"
 #include "common/language.h"
-#include "report/formzyl5.h"
+#include "report/reportprintlayout.h"
 #include "testenv.h"
 
 using namespace pf16;
@@ -194,7 +194,7 @@ class TestLanguage : public QObject {
   void reportSheetDate() {
     test::ProgramFolder folder;
     dates::setTodayForTesting(QDate(2026, 12, 21));
-    Formzyl5* sheet = Forms::get<Formzyl5>();
+    ReportPrintLayout* sheet = Forms::get<ReportPrintLayout>();
     const QString shown = sheet->sheet().text(1);
     dates::setTodayForTesting(QDate());
     QCOMPARE(shown, QStringLiteral("2026/12/21"));

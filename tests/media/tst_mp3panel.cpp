@@ -8,28 +8,28 @@
 #include <QTemporaryDir>
 
 #include "app/addresses.h"
-#include "app/formzylmain.h"
+#include "app/mainwindow.h"
 #include "media/mp3panel.h"
 #include "media/mp3play.h"
 #include "media_support.h"
 #include "testenv.h"
 
 using namespace pf16;
-using app::FormZylMain;
+using app::MainWindow;
 using media::Mp3Play;
 using test::FileAnswer;
 
 namespace {
 
 struct Panel {
-  FormZylMain* m;
+  MainWindow* m;
   QString text(const char* box) const { return m->control<QLineEdit>(box)->text(); }
   QScrollBar* scroll() const { return m->control<QScrollBar>("HScroll1"); }
   Mp3Play* player() const { return m->mp3Panel()->player(); }
 };
 
 Panel shownPanel() {
-  FormZylMain* m = Forms::get<FormZylMain>();
+  MainWindow* m = Forms::get<MainWindow>();
   Forms::showModeless(m);
   return {m};
 }

@@ -9,14 +9,14 @@
 #include <deque>
 #include <vector>
 
-#include "app/formzylmain.h"
+#include "app/mainwindow.h"
 #include "media/backgroundmusic.h"
 #include "media/mci.h"
 #include "media_support.h"
 #include "testenv.h"
 
 using namespace pf16;
-using app::FormZylMain;
+using app::MainWindow;
 using media::BackgroundMusic;
 
 namespace {
@@ -44,11 +44,11 @@ void renderSeconds(double seconds) {
   for (int i = 0; i < int(seconds * 10); ++i) media::mci::render(l.data(), r.data(), n);
 }
 
-QString caption(FormZylMain* m) { return m->control<QPushButton>("Command1")->text(); }
-QTimer* timer(FormZylMain* m) { return m->findChild<QTimer*>("Timer1"); }
-void trigger(FormZylMain* m, const char* item) { m->findChild<QAction*>(item)->trigger(); }
-FormZylMain* shownMainWindow() {
-  FormZylMain* m = Forms::get<FormZylMain>();
+QString caption(MainWindow* m) { return m->control<QPushButton>("Command1")->text(); }
+QTimer* timer(MainWindow* m) { return m->findChild<QTimer*>("Timer1"); }
+void trigger(MainWindow* m, const char* item) { m->findChild<QAction*>(item)->trigger(); }
+MainWindow* shownMainWindow() {
+  MainWindow* m = Forms::get<MainWindow>();
   Forms::showModeless(m);
   return m;
 }
@@ -136,7 +136,7 @@ class TestMusic : public QObject {
     QVERIFY(test::writeFile(folder.file("two.rmi"), test::rmiOf(test::smallMidi(20))));
     RandomNumbers random({0.7});
     test::MessageBoxes boxes;
-    FormZylMain* m = Forms::get<FormZylMain>();
+    MainWindow* m = Forms::get<MainWindow>();
     QVERIFY(!m->isVisible());
     BackgroundMusic* music = m->music();
     QCOMPARE(music->MusicCount, qint16(2));
@@ -154,7 +154,7 @@ class TestMusic : public QObject {
     QVERIFY(test::writeFile(folder.file("one.mid"), test::smallMidi(20)));
     QVERIFY(test::writeFile(folder.file("two.mid"), test::smallMidi(20)));
     RandomNumbers random({0.0});
-    FormZylMain* m = shownMainWindow();
+    MainWindow* m = shownMainWindow();
     BackgroundMusic* music = m->music();
     const QString one = folder.path() + "/one.mid", two = folder.path() + "/two.mid";
     QCOMPARE(music->MusicFile, one);
@@ -211,7 +211,7 @@ class TestMusic : public QObject {
     test::ProgramFolder folder;
     QVERIFY(test::writeFile(folder.file("only.mid"), test::smallMidi(20)));
     RandomNumbers random({0.0});
-    FormZylMain* m = shownMainWindow();
+    MainWindow* m = shownMainWindow();
     for (double r : {0.0, 0.4, 0.999999}) {
       random.set(r);
       test::click(m, "Command20");
@@ -225,7 +225,7 @@ class TestMusic : public QObject {
     test::ProgramFolder folder;
     QVERIFY(test::writeFile(folder.file("tune.midi"), test::smallMidi(2)));
     test::MessageBoxes boxes;
-    FormZylMain* m = shownMainWindow();
+    MainWindow* m = shownMainWindow();
     QCOMPARE(m->music()->MusicCount, qint16(0));
     QVERIFY(m->music()->MusicFile.isEmpty());
     QVERIFY(media::mci::openDeviceName().isEmpty());
@@ -245,7 +245,7 @@ class TestMusic : public QObject {
     QVERIFY(test::writeFile(folder.file("bad.mid"), "no music here"));
     QVERIFY(test::writeFile(folder.file("good.mid"), test::smallMidi(20)));
     RandomNumbers random({0.6});
-    FormZylMain* m = shownMainWindow();
+    MainWindow* m = shownMainWindow();
     QVERIFY(timer(m)->isActive());
     random.set(0.0);
     test::click(m, "Command20");
@@ -259,7 +259,7 @@ class TestMusic : public QObject {
     QVERIFY(test::writeFile(folder.file("short.mid"), test::smallMidi(1)));
     QVERIFY(test::writeFile(folder.file("tune.mid"), test::smallMidi(20)));
     RandomNumbers random({0.0});
-    FormZylMain* m = shownMainWindow();
+    MainWindow* m = shownMainWindow();
     BackgroundMusic* music = m->music();
     QCOMPARE(music->MusicFile, folder.path() + "/short.mid");
     const qint32 first = music->MusicDeviceId;
@@ -295,7 +295,7 @@ class TestMusic : public QObject {
       worst = std::max(worst, now - last - probe.interval());
       last = now;
     });
-    FormZylMain* m = shownMainWindow();
+    MainWindow* m = shownMainWindow();
     BackgroundMusic* music = m->music();
     // Measured from the first piece's start on, once the window is painted.
     QVERIFY(QTest::qWaitForWindowExposed(m));
@@ -321,7 +321,7 @@ class TestMusic : public QObject {
     QVERIFY(test::writeFile(folder.file("a.mid"), test::manyTrackMidi(400)));
     QVERIFY(test::writeFile(folder.file("b.mid"), test::cutMidi()));
     RandomNumbers random({0.0});
-    FormZylMain* m = shownMainWindow();
+    MainWindow* m = shownMainWindow();
     QTRY_VERIFY_WITH_TIMEOUT(!timer(m)->isActive(), 10000);
     QCOMPARE(m->music()->MusicCount, qint16(0));
     QVERIFY(m->music()->MusicFile.isEmpty());
@@ -339,7 +339,7 @@ class TestMusic : public QObject {
     test::ProgramFolder folder;
     test::ProgramEnd end;
     QVERIFY(test::writeFile(folder.file("tune.mid"), test::smallMidi(20)));
-    FormZylMain* m = shownMainWindow();
+    MainWindow* m = shownMainWindow();
     QVERIFY(!media::mci::openDeviceName().isEmpty());
     if (exit == "Command6")
       test::click(m, exit);

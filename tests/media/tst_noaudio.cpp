@@ -5,9 +5,9 @@
 #include <QMediaDevices>
 #include <QTemporaryDir>
 
-#include "media/formtv1.h"
 #include "media/mediaplayer.h"
 #include "media/mp3play.h"
+#include "media/videowindow.h"
 #include "media_support.h"
 #include "testenv.h"
 
@@ -29,7 +29,7 @@ class TestNoAudio : public QObject {
 
   void videoPlaysToTheEnd() {
     test::ProgramFolder folder;
-    auto* w = Forms::get<media::Formtv1>();
+    auto* w = Forms::get<media::VideoWindow>();
     Forms::showModeless(w);
     media::MediaPlayer* p = w->mediaPlayer();
     QVERIFY(!p->player()->audioOutput());

@@ -4,10 +4,10 @@
 #include <QPainter>
 #include <QTest>
 
-#include "app/formzylmain.h"
+#include "app/mainwindow.h"
 #include "common/units.h"
-#include "media/swfcontrol.h"
 #include "media/swf/swfplayer.h"
+#include "media/swfcontrol.h"
 #include "testenv.h"
 
 using namespace pf16;
@@ -159,7 +159,7 @@ void TestSwfBanner::mainWindowPlaysTheBanner() {
     QVERIFY(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
     out.write(in.read(in.size() / 2));
   }
-  auto* main = Forms::get<app::FormZylMain>();
+  auto* main = Forms::get<app::MainWindow>();
   auto* banner = test::ctl<media::ShockwaveFlash>(main, "ShockwaveFlash1");
   QVERIFY(banner);
   QCOMPARE(banner->movie(), programFile("gg.swf"));

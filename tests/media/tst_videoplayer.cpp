@@ -23,17 +23,17 @@
 #include <atomic>
 #include <cmath>
 
-#include "app/formzylmain.h"
+#include "app/mainwindow.h"
 #include "common/units.h"
-#include "media/formtv1.h"
 #include "media/mci.h"
 #include "media/mediaplayer.h"
 #include "media/notewindow.h"
+#include "media/videowindow.h"
 #include "media_support.h"
 #include "testenv.h"
 
 using namespace pf16;
-using media::Formtv1;
+using media::VideoWindow;
 using media::MediaPlayer;
 using media::NoteWindow;
 using test::FileAnswer;
@@ -41,7 +41,7 @@ using test::InputAnswer;
 
 namespace {
 
-QAction* action(Formtv1* w, const QString& name) { return w->findChild<QAction*>(name); }
+QAction* action(VideoWindow* w, const QString& name) { return w->findChild<QAction*>(name); }
 
 // Records what QDesktopServices is asked to open.
 class UrlCatcher : public QObject {
@@ -75,7 +75,7 @@ class OpenerOnPath {
 };
 
 // "打开" with the file chosen; true once it plays.
-bool openAndPlay(Formtv1* w, const QString& file) {
+bool openAndPlay(VideoWindow* w, const QString& file) {
   {
     FileAnswer answer(file);
     action(w, "MnuIteamopen")->trigger();
@@ -141,8 +141,8 @@ class TestVideoPlayer : public QObject {
   QTemporaryDir dir_;
   QString path(const QString& name) const { return dir_.filePath(name); }
 
-  Formtv1* shownWindow() {
-    Formtv1* w = Forms::get<Formtv1>();
+  VideoWindow* shownWindow() {
+    VideoWindow* w = Forms::get<VideoWindow>();
     Forms::showModeless(w);
     return w;
   }
@@ -180,7 +180,7 @@ class TestVideoPlayer : public QObject {
 
   void windowDesign() {
     test::ProgramFolder folder;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     QCOMPARE(w->windowTitle(), QString("Pennarot"));
     QCOMPARE(w->backColor(), QColor(0xE0, 0xE0, 0xE0));
     const int bar = w->menuBar()->sizeHint().height();
@@ -251,7 +251,7 @@ class TestVideoPlayer : public QObject {
     QFETCH(bool, enabled);
     QFETCH(bool, visible);
     test::ProgramFolder folder;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     QAction* a = action(w, name);
     QVERIFY(a);
     QCOMPARE(a->text(), caption);
@@ -265,7 +265,7 @@ class TestVideoPlayer : public QObject {
 
   void menuOrder() {
     test::ProgramFolder folder;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     QStringList bar, channels;
     for (QAction* a : w->menuBar()->actions()) bar << a->text();
     QCOMPARE(bar, (QStringList{"文件", "设置", "选台", "说明", "关于(&Y)"}));
@@ -277,7 +277,7 @@ class TestVideoPlayer : public QObject {
 
   void freshWindow() {
     test::ProgramFolder folder;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     MediaPlayer* p = w->mediaPlayer();
     QVERIFY(p->FileName().isEmpty());
     QCOMPARE(p->DisplaySize(), 4);
@@ -310,7 +310,7 @@ class TestVideoPlayer : public QObject {
     QFETCH(QString, steps);
     QFETCH(QList<int>, volumes);
     test::ProgramFolder folder;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     MediaPlayer* p = w->mediaPlayer();
     p->setVolume(start);
     QList<int> seen;
@@ -340,7 +340,7 @@ class TestVideoPlayer : public QObject {
   // Ctrl+O, Ctrl+M, Ctrl+I and Ctrl+D act while the window is active.
   void shortcuts() {
     test::ProgramFolder folder;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     QApplication::setActiveWindow(w);
     QVERIFY(QTest::qWaitForWindowActive(w));
     MediaPlayer* p = w->mediaPlayer();
@@ -360,7 +360,7 @@ class TestVideoPlayer : public QObject {
   // by Esc; 默认 the fitted picture of a fresh window.
   void displaySizes() {
     test::ProgramFolder folder;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     MediaPlayer* p = w->mediaPlayer();
     QVideoWidget* video = p->videoWidget();
     const QRect fitted = video->geometry();
@@ -394,7 +394,7 @@ class TestVideoPlayer : public QObject {
   // 打开 offers the two entries; the first does not list .MPG files.
   void openDialogFilters() {
     test::ProgramFolder folder;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     FileAnswer cancel(std::nullopt);
     action(w, "MnuIteamopen")->trigger();
     QCOMPARE(cancel.requests.size(), 1);
@@ -414,7 +414,7 @@ class TestVideoPlayer : public QObject {
   // Cancelled dialogs and empty addresses leave the current video playing.
   void cancelsKeepTheVideo() {
     test::ProgramFolder folder;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     MediaPlayer* p = w->mediaPlayer();
     QVERIFY(openAndPlay(w, path("long.avi")));
     const QUrl source = p->player()->source();
@@ -440,7 +440,7 @@ class TestVideoPlayer : public QObject {
   // A typed address is taken exactly as typed and played.
   void addressPlays() {
     test::ProgramFolder folder;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     MediaPlayer* p = w->mediaPlayer();
     const QString typed = QUrl::fromLocalFile(path("clip.mpeg")).toString();
     InputAnswer answer(typed);
@@ -465,7 +465,7 @@ class TestVideoPlayer : public QObject {
     QFETCH(QString, file);
     QFETCH(int, pictureMs);
     test::ProgramFolder folder;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     MediaPlayer* p = w->mediaPlayer();
     PictureTimes pictures(p);
     QVERIFY(openAndPlay(w, path(file)));
@@ -500,7 +500,7 @@ class TestVideoPlayer : public QObject {
     QFETCH(QString, file);
     QFETCH(bool, refused);
     test::ProgramFolder folder;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     MediaPlayer* p = w->mediaPlayer();
     {
       FileAnswer answer(path(file));
@@ -529,7 +529,7 @@ class TestVideoPlayer : public QObject {
   void timeFollowsThePicture() {
     QFETCH(QString, file);
     test::ProgramFolder folder;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     MediaPlayer* p = w->mediaPlayer();
     PictureTimes pictures(p);
     QVERIFY(openAndPlay(w, path(file)));
@@ -558,7 +558,7 @@ class TestVideoPlayer : public QObject {
   // A format that gives no length shows the position alone.
   void positionWithoutLength() {
     test::ProgramFolder folder;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     MediaPlayer* p = w->mediaPlayer();
     QVERIFY(openAndPlay(w, path("clip.webm")));
     if (p->player()->duration() > 0) QSKIP("this FFmpeg gives WebM files a length");
@@ -573,7 +573,7 @@ class TestVideoPlayer : public QObject {
   // a play from the start and the next file have it again.
   void pictureLongerThanSound() {
     test::ProgramFolder folder;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     MediaPlayer* p = w->mediaPlayer();
     QAudioOutput* output = p->player()->audioOutput();
     QVERIFY(output);
@@ -606,7 +606,7 @@ class TestVideoPlayer : public QObject {
   // The player's own control bar: pause, play, stop, and the tracker seeks.
   void controlBar() {
     test::ProgramFolder folder;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     MediaPlayer* p = w->mediaPlayer();
     QVERIFY(openAndPlay(w, path("long.avi")));
     QVERIFY2(p->statusText().startsWith("正在播放"), qPrintable(p->statusText()));
@@ -643,7 +643,7 @@ class TestVideoPlayer : public QObject {
   void note() {
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     QVERIFY(QFile::copy(test::binDir() + "/vopeupdate.txt", folder.file("vopeupdate.txt")));
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir_.path());
@@ -660,7 +660,7 @@ class TestVideoPlayer : public QObject {
   void noteFailures() {
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     action(w, "examp")->trigger();
     QCOMPARE(boxes.texts(), QStringList{"找不到说明文件：" + folder.file("vopeupdate.txt")});
     QCOMPARE(boxes.shown().first().icon, msgbox::Icon::Warning);
@@ -681,7 +681,7 @@ class TestVideoPlayer : public QObject {
     QFETCH(bool, ownWindow);
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     QVERIFY(QFile::copy(test::binDir() + "/vopeupdate.txt", folder.file("vopeupdate.txt")));
     QTemporaryDir out;
     const QString args = out.filePath("args");
@@ -717,7 +717,7 @@ class TestVideoPlayer : public QObject {
     QFETCH(QByteArray, bytes);
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     QVERIFY(test::writeFile(folder.file("vopeupdate.txt"), bytes));
     OpenerOnPath noOpener;
     action(w, "examp")->trigger();
@@ -742,26 +742,26 @@ class TestVideoPlayer : public QObject {
   void lifecycle() {
     test::ProgramFolder folder;
     test::ProgramEnd end;
-    auto* m = Forms::get<app::FormZylMain>();
+    auto* m = Forms::get<app::MainWindow>();
     Forms::showModeless(m);
     m->findChild<QAction*>("vcdplay")->trigger();
-    Formtv1* w = Forms::peek<Formtv1>();
+    VideoWindow* w = Forms::peek<VideoWindow>();
     QVERIFY(w && w->isVisible());
     MediaPlayer* p = w->mediaPlayer();
     QVERIFY(openAndPlay(w, path("long.avi")));
     p->setVolume(-1000);
     action(w, "MnuIteamxiao")->trigger();
     m->findChild<QAction*>("vcdplay")->trigger();  // the same window, as it is
-    QCOMPARE(Forms::peek<Formtv1>(), w);
+    QCOMPARE(Forms::peek<VideoWindow>(), w);
     QCOMPARE(p->Volume(), -1000);
 
     w->close();
-    QVERIFY(!Forms::isLoaded<Formtv1>());
+    QVERIFY(!Forms::isLoaded<VideoWindow>());
     QVERIFY(m->isVisible());
     QCOMPARE(end.count(), 0);
     test::settle();
     m->findChild<QAction*>("vcdplay")->trigger();
-    Formtv1* again = Forms::peek<Formtv1>();
+    VideoWindow* again = Forms::peek<VideoWindow>();
     QVERIFY(again);
     QCOMPARE(again->mediaPlayer()->Volume(), -600);
     QCOMPARE(again->mediaPlayer()->DisplaySize(), 4);
@@ -777,15 +777,15 @@ class TestVideoPlayer : public QObject {
     test::MessageBoxes boxes;
     media::mci::setOfflineOutput(true);
     QVERIFY(test::writeFile(folder.file("tune.mid"), test::smallMidi(20)));
-    auto* m = Forms::get<app::FormZylMain>();
+    auto* m = Forms::get<app::MainWindow>();
     Forms::showModeless(m);
     const QString piece = media::mci::openDeviceName();
     QVERIFY(!piece.isEmpty());
     m->findChild<QAction*>("vcdplay")->trigger();
-    action(Forms::peek<Formtv1>(), "MnuIteamclose")->trigger();
+    action(Forms::peek<VideoWindow>(), "MnuIteamclose")->trigger();
     QCOMPARE(end.count(), 1);
-    QVERIFY(!Forms::isLoaded<app::FormZylMain>());
-    QVERIFY(!Forms::isLoaded<Formtv1>());
+    QVERIFY(!Forms::isLoaded<app::MainWindow>());
+    QVERIFY(!Forms::isLoaded<VideoWindow>());
     QCOMPARE(media::mci::openDeviceName(), piece);
     QVERIFY(boxes.shown().isEmpty());
     media::mci::setOfflineOutput(false);

@@ -21,13 +21,13 @@
 #include <atomic>
 #include <cstring>
 
-#include "media/formtv1.h"
 #include "media/mediaplayer.h"
+#include "media/videowindow.h"
 #include "media_support.h"
 #include "testenv.h"
 
 using namespace pf16;
-using media::Formtv1;
+using media::VideoWindow;
 using media::MediaPlayer;
 using test::FileAnswer;
 
@@ -63,8 +63,8 @@ class TestVideoStart : public QObject {
   // Valid pictures the player's sink has had.
   std::atomic<int> pictures_{0};
 
-  Formtv1* shownWindow() {
-    Formtv1* w = Forms::get<Formtv1>();
+  VideoWindow* shownWindow() {
+    VideoWindow* w = Forms::get<VideoWindow>();
     Forms::showModeless(w);
     connect(
         w->mediaPlayer()->videoWidget()->videoSink(), &QVideoSink::videoFrameChanged, this,
@@ -92,7 +92,7 @@ class TestVideoStart : public QObject {
   // A file opened brings its picture, time after time.
   void opensWithPicture() {
     test::ProgramFolder folder;
-    Formtv1* w = shownWindow();
+    VideoWindow* w = shownWindow();
     QVERIFY(w->mediaPlayer()->player()->audioOutput());
     for (int round = 0; round < 4; ++round) {
       pictures_ = 0;

@@ -12,14 +12,14 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "app/formzylmain.h"
+#include "app/mainwindow.h"
 #include "common/database.h"
 #include "common/types.h"
 #include "common/units.h"
 #include "records/backup.h"
 #include "records/backuppanel.h"
-#include "records/formzyl15.h"
-#include "records/formzyl6.h"
+#include "records/backupwindow.h"
+#include "records/recordbrowser.h"
 #include "records_support.h"
 #include "testenv.h"
 
@@ -132,8 +132,8 @@ bool damage(const QString& path, qint64 offset, qint64 length) {
 const QRegularExpression kProposedName("^16pf-\\d{8}-\\d{6}\\.mdb$");
 
 // The window with its panel, shown as the main window shows it.
-FormZyl15* showWindow() {
-  FormZyl15* w = Forms::get<FormZyl15>();
+BackupWindow* showWindow() {
+  BackupWindow* w = Forms::get<BackupWindow>();
   Forms::showModeless(w);
   return w;
 }
@@ -164,7 +164,7 @@ class TestBackup : public QObject {
  private slots:
   void windowDesign() {
     test::ProgramFolder folder;
-    FormZyl15* w = showWindow();
+    BackupWindow* w = showWindow();
     QCOMPARE(w->objectName(), QString("formzyl15"));
     QCOMPARE(w->windowTitle(), QString("数据备份"));
     QCOMPARE(w->size(), pxSize(6315, 4230));
@@ -196,7 +196,7 @@ class TestBackup : public QObject {
   void singleInstanceAndExit() {
     QFETCH(bool, byCloseBox);
     test::ProgramFolder folder;
-    FormZyl15* w = showWindow();
+    BackupWindow* w = showWindow();
     QPointer<BackupPanel> panel = w->dataBackup();
     panel->setProperty("mark", 1);
     w->hide();
@@ -209,11 +209,11 @@ class TestBackup : public QObject {
       w->close();
     else
       test::click(w, "Command1");
-    QVERIFY(!Forms::isLoaded<FormZyl15>());
+    QVERIFY(!Forms::isLoaded<BackupWindow>());
     test::settle();
     QVERIFY(panel.isNull());
     // The next showing loads it anew, with a new panel.
-    FormZyl15* again = showWindow();
+    BackupWindow* again = showWindow();
     QVERIFY(!again->dataBackup()->property("mark").isValid());
   }
 
@@ -229,13 +229,13 @@ class TestBackup : public QObject {
     QFETCH(QString, first);
     QFETCH(QString, second);
     test::ProgramFolder folder;
-    auto* m = Forms::get<app::FormZylMain>();
+    auto* m = Forms::get<app::MainWindow>();
     Forms::showModeless(m);
     auto* a = m->findChild<QAction*>(first);
     auto* b = m->findChild<QAction*>(second);
     QVERIFY(a && b);
     a->trigger();
-    FormZyl15* w = Forms::peek<FormZyl15>();
+    BackupWindow* w = Forms::peek<BackupWindow>();
     QVERIFY(w && w->isVisible());
     QVERIFY(!w->isModal());
     QVERIFY(!w->parentWidget());
@@ -243,7 +243,7 @@ class TestBackup : public QObject {
     w->dataBackup()->setProperty("mark", 1);
     w->hide();
     b->trigger();
-    QCOMPARE(Forms::peek<FormZyl15>(), w);
+    QCOMPARE(Forms::peek<BackupWindow>(), w);
     QVERIFY(w->isVisible());
     QCOMPARE(w->dataBackup()->property("mark").toInt(), 1);
     QVERIFY(m->isVisible() && m->isEnabled());
@@ -696,7 +696,7 @@ class TestBackup : public QObject {
       QVERIFY(c.exec("DELETE FROM 用户信息"));
     }
     addRecords(live, 3, "new");
-    FormZyl6* browser = test::showBrowser();
+    RecordBrowser* browser = test::showBrowser();
     test::click(browser, "Command7");
     QCOMPARE(test::caption(browser, kPersonalDataLabelFirst), QString("姓名new1"));
 

@@ -8,16 +8,16 @@
 #include <QResizeEvent>
 #include <QTest>
 
-#include "app/formzylmain.h"
+#include "app/mainwindow.h"
 #include "common/controls.h"
 #include "common/database.h"
 #include "common/datacontrol.h"
 #include "common/dates.h"
 #include "common/types.h"
 #include "common/units.h"
-#include "records/formzyl6.h"
-#include "records/formzyl7.h"
 #include "print_support.h"
+#include "records/recordbrowser.h"
+#include "records/reprintlayout.h"
 #include "records_support.h"
 #include "testenv.h"
 
@@ -102,7 +102,7 @@ class TestBrowser : public QObject {
   // The window, its buttons and the fixed texts of its sheet.
   void layout() {
     test::ProgramFolder folder;
-    FormZyl6* w = test::showBrowser();
+    RecordBrowser* w = test::showBrowser();
     QCOMPARE(w->windowTitle(), QString("16PF性格特质报告查询"));
     QCOMPARE(w->size(), pxSize(10740, 7560));
     QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -148,7 +148,8 @@ class TestBrowser : public QObject {
       test::click(w, "Command2");
       test::savePng(w, qEnvironmentVariable("PF16_PNG") + "_formzyl6.png");
       test::click(w, "Command4");
-      test::savePng(Forms::get<Formzyl7>(), qEnvironmentVariable("PF16_PNG") + "_formzyl7.png");
+      test::savePng(Forms::get<ReprintLayout>(),
+                    qEnvironmentVariable("PF16_PNG") + "_formzyl7.png");
     }
   }
 
@@ -171,7 +172,7 @@ class TestBrowser : public QObject {
     const QList<QStringList> stored = test::storedRecords();
     QCOMPARE(stored.size(), 2);
     const QStringList fields = testRecordFields();
-    FormZyl6* w = test::showBrowser();
+    RecordBrowser* w = test::showBrowser();
     for (int row = 0; row < 2; ++row) {
       if (row) test::click(w, "Command7");
       QStringList expected;
@@ -225,7 +226,7 @@ class TestBrowser : public QObject {
     test::ProgramFolder folder;
     QVERIFY(test::insertSampleRecords(rows));
     test::MessageBoxes boxes;
-    FormZyl6* w = test::showBrowser();
+    RecordBrowser* w = test::showBrowser();
     for (const QChar c : clicks) {
       const char* b = c == 'F' ? "Command1" : c == 'P' ? "Command5" : c == 'N' ? "Command7" : "Command8";
       QVERIFY(test::ctl<QPushButton>(w, b)->isEnabled());
@@ -251,7 +252,7 @@ class TestBrowser : public QObject {
   void emptyTable() {
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    FormZyl6* w = test::showBrowser();
+    RecordBrowser* w = test::showBrowser();
     QCOMPARE(shownValues(w), repeated(QString(), 51));
     test::click(w, "Command2");
     QCOMPARE(boxes.texts(), QStringList{"数据库记录为空，不能作图！"});
@@ -288,7 +289,7 @@ class TestBrowser : public QObject {
     test::ProgramFolder folder;
     QVERIFY(test::insertSampleRecords(rows));
     test::MessageBoxes boxes;
-    FormZyl6* w = test::showBrowser();
+    RecordBrowser* w = test::showBrowser();
     for (const QChar c : before) test::click(w, c == 'N' ? "Command7" : "Command8");
     test::click(w, "Command2");
     QCOMPARE(w->drawnLines().size(), size_t(16));
@@ -330,7 +331,7 @@ class TestBrowser : public QObject {
                      "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
     }
     test::MessageBoxes boxes;
-    FormZyl6* w = test::showBrowser();
+    RecordBrowser* w = test::showBrowser();
     test::click(w, "Command7");
     test::click(w, "Command6");
     QCOMPARE(boxes.shown().size(), 2);
@@ -359,7 +360,7 @@ class TestBrowser : public QObject {
     test::ProgramFolder folder;
     QVERIFY(test::insertRecords({test::withStandardScores(0, scores), test::withStandardScores(1, repeated("5", 16))}));
     test::MessageBoxes boxes;
-    FormZyl6* w = test::showBrowser();
+    RecordBrowser* w = test::showBrowser();
     for (int click = 0; click < 2; ++click) {
       test::click(w, "Command2");
       QVERIFY(boxes.shown().isEmpty());
@@ -390,7 +391,7 @@ class TestBrowser : public QObject {
   void repaintRemovesCurve() {
     test::ProgramFolder folder;
     QVERIFY(test::insertSampleRecords(1));
-    FormZyl6* w = test::showBrowser();
+    RecordBrowser* w = test::showBrowser();
     test::click(w, "Command2");
     QCOMPARE(w->drawnLines().size(), size_t(16));
     w->resize(w->size() + QSize(40, 20));
@@ -423,7 +424,7 @@ class TestBrowser : public QObject {
     scores[factor] = score;
     QVERIFY(test::insertRecords({test::withStandardScores(0, repeated("5", 16)), test::withStandardScores(1, scores)}));
     test::MessageBoxes boxes;
-    FormZyl6* w = test::showBrowser();
+    RecordBrowser* w = test::showBrowser();
     test::click(w, "Command2");
     test::click(w, "Command7");
     test::click(w, "Command2");
@@ -452,7 +453,7 @@ class TestBrowser : public QObject {
     QFETCH(int, messages);
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    FormZyl6* w = test::showBrowser();
+    RecordBrowser* w = test::showBrowser();
     test::Intake in;
     in.name = "赵六";
     QVERIFY(test::saveThroughReport(in, repeated("10", kFactorCount)));
@@ -477,14 +478,14 @@ class TestBrowser : public QObject {
     QFETCH(bool, closeBox);
     test::ProgramFolder folder;
     QVERIFY(test::insertSampleRecords(3));
-    FormZyl6* w = test::showBrowser();
+    RecordBrowser* w = test::showBrowser();
     test::click(w, "Command8");
     test::click(w, "Command2");
     if (closeBox)
       w->close();
     else
       test::click(w, "Command3");
-    QVERIFY(!Forms::isLoaded<FormZyl6>());
+    QVERIFY(!Forms::isLoaded<RecordBrowser>());
     test::settle();
     w = test::showBrowser();
     QCOMPARE(shownValues(w), recordValues(test::sampleRecord(0)));
@@ -508,7 +509,7 @@ class TestBrowser : public QObject {
     QFETCH(QString, again);
     test::ProgramFolder folder;
     QVERIFY(test::insertSampleRecords(3));
-    auto* m = Forms::get<app::FormZylMain>();
+    auto* m = Forms::get<app::MainWindow>();
     Forms::showModeless(m);
     auto run = [&](const QString& name) {
       if (auto* a = m->findChild<QAction*>(name))
@@ -517,13 +518,13 @@ class TestBrowser : public QObject {
         test::click(m, name);
     };
     run(command);
-    FormZyl6* w = Forms::peek<FormZyl6>();
+    RecordBrowser* w = Forms::peek<RecordBrowser>();
     QVERIFY(w && w->isVisible());
     QVERIFY(!w->isModal());
     QCOMPARE(Forms::modalDepth(), 0);
     test::click(w, "Command8");
     run(again);
-    QCOMPARE(Forms::peek<FormZyl6>(), w);
+    QCOMPARE(Forms::peek<RecordBrowser>(), w);
     QCOMPARE(shownValues(w), recordValues(test::sampleRecord(2)));
     QCOMPARE(navButtons(w), QString("1100"));
   }
@@ -536,7 +537,7 @@ class TestBrowser : public QObject {
     test::ProgramFolder folder(false);
     QVERIFY(test::makeUnusableDatabase(folder.databasePath(), present));
     test::MessageBoxes boxes;
-    FormZyl6* w = test::showBrowser();
+    RecordBrowser* w = test::showBrowser();
     QVERIFY(w->isVisible());
     QCOMPARE(boxes.shown().size(), 1);
     QVERIFY(test::isDatabaseMessage(boxes.shown().first(), folder.databasePath()));

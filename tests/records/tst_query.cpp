@@ -10,14 +10,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/formzylmain.h"
+#include "app/mainwindow.h"
 #include "common/controls.h"
 #include "common/database.h"
 #include "common/datacontrol.h"
 #include "common/dates.h"
 #include "common/types.h"
 #include "common/units.h"
-#include "records/formzyl12.h"
+#include "records/classifiedquery.h"
 #include "records_support.h"
 #include "testenv.h"
 
@@ -28,7 +28,7 @@ namespace {
 const QDate kToday(2024, 3, 7);
 
 // The names listed in the grid, in its order.
-QStringList gridNames(FormZyl12* w) {
+QStringList gridNames(ClassifiedQuery* w) {
   ui::DataGrid* g = w->grid();
   QStringList names;
   const int rows = g->rowCount();
@@ -36,7 +36,7 @@ QStringList gridNames(FormZyl12* w) {
   return names;
 }
 
-QStringList enabledButtons(FormZyl12* w) {
+QStringList enabledButtons(ClassifiedQuery* w) {
   QStringList on;
   for (int i = 1; i <= 5; ++i)
     if (test::ctl<QPushButton>(w, QString("Command%1").arg(i))->isEnabled())
@@ -44,10 +44,10 @@ QStringList enabledButtons(FormZyl12* w) {
   return on;
 }
 
-QComboBox* combo(FormZyl12* w, const char* name) { return test::ctl<QComboBox>(w, name); }
+QComboBox* combo(ClassifiedQuery* w, const char* name) { return test::ctl<QComboBox>(w, name); }
 
 // Replaces the text of an input box by typing, as the user does.
-void retype(FormZyl12* w, const QString& name, const QString& text) {
+void retype(ClassifiedQuery* w, const QString& name, const QString& text) {
   QLineEdit* e = qobject_cast<QLineEdit*>(w->findChild<QWidget*>(name));
   if (!e) e = combo(w, name.toUtf8().constData())->lineEdit();
   e->clear();
@@ -65,8 +65,8 @@ test::Record named(int n, const QString& name, const QString& sex, const QString
 }
 
 // The query window on the fixture, narrowed to the one record of 李四.
-FormZyl12* showNarrowed() {
-  FormZyl12* w = test::showQuery();
+ClassifiedQuery* showNarrowed() {
+  ClassifiedQuery* w = test::showQuery();
   retype(w, "Text1", "李四");
   test::click(w, "Command1");
   return w;
@@ -99,7 +99,7 @@ class TestQuery : public QObject {
   void loadState() {
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
-    FormZyl12* w = test::showQuery();
+    ClassifiedQuery* w = test::showQuery();
     QCOMPARE(w->windowTitle(), QString("卡特尔性格特质测试分类查询"));
     QCOMPARE(w->size(), pxSize(6525, 6765));
     QVERIFY(test::ctl<QRadioButton>(w, "Option1")->isChecked());
@@ -135,7 +135,7 @@ class TestQuery : public QObject {
   void gridIsReadOnly() {
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
-    FormZyl12* w = test::showQuery();
+    ClassifiedQuery* w = test::showQuery();
     ui::DataGrid* g = w->grid();
     const QModelIndex cell = g->model()->index(0, 0);
     QVERIFY(!(g->model()->flags(cell) & Qt::ItemIsEditable));
@@ -159,7 +159,7 @@ class TestQuery : public QObject {
     QFETCH(QStringList, clicks);
     QFETCH(QString, enabled);
     test::ProgramFolder folder;
-    FormZyl12* w = test::showQuery();
+    ClassifiedQuery* w = test::showQuery();
     for (const QString& o : clicks) test::click(w, o);
     QCOMPARE(enabledButtons(w), QStringList{enabled});
     int checked = 0;
@@ -210,7 +210,7 @@ class TestQuery : public QObject {
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
     test::MessageBoxes boxes;
-    FormZyl12* w = test::showQuery();
+    ClassifiedQuery* w = test::showQuery();
     test::click(w, option);
     if (pick) {
       QComboBox* c = combo(w, input.toUtf8().constData());
@@ -243,7 +243,7 @@ class TestQuery : public QObject {
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
     test::MessageBoxes boxes;
-    FormZyl12* w = showNarrowed();
+    ClassifiedQuery* w = showNarrowed();
     QCOMPARE(gridNames(w).size(), 1);
     retype(w, "Text1", "");
     test::click(w, option);
@@ -277,7 +277,7 @@ class TestQuery : public QObject {
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
     test::MessageBoxes boxes;
-    FormZyl12* w = test::showQuery();
+    ClassifiedQuery* w = test::showQuery();
     test::click(w, "Option5");
     if (!year.isEmpty()) {
       retype(w, "CboYear", year);
@@ -315,7 +315,7 @@ class TestQuery : public QObject {
         named(5, "零零二四", "女", "本科", "学生", QDate(24, 5, 6)),
     }));
     test::MessageBoxes boxes;
-    FormZyl12* w = test::showQuery();
+    ClassifiedQuery* w = test::showQuery();
     test::click(w, "Option5");
     retype(w, "CboYear", year);
     retype(w, "cboMonth", "5");
@@ -331,7 +331,7 @@ class TestQuery : public QObject {
     test::ProgramFolder folder;
     QVERIFY(test::insertRecords({named(0, "甲", "男", "本科", "学生", QDate(2031, 1, 2)),
                                  named(1, "乙", "女", "本科", "学生", QDate(2030, 1, 2))}));
-    FormZyl12* w = test::showQuery();
+    ClassifiedQuery* w = test::showQuery();
     QCOMPARE(ui::comboText(combo(w, "CboYear")), QString("2031"));
     test::click(w, "Option5");
     test::click(w, "Command5");
@@ -361,7 +361,7 @@ class TestQuery : public QObject {
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
     test::MessageBoxes boxes;
-    FormZyl12* w = showNarrowed();
+    ClassifiedQuery* w = showNarrowed();
     const QString before = w->data()->selectText();
     test::click(w, "Option5");
     retype(w, "CboYear", year);
@@ -387,7 +387,7 @@ class TestQuery : public QObject {
   void recordSavedWhileOpen() {
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
-    FormZyl12* w = test::showQuery();
+    ClassifiedQuery* w = test::showQuery();
     // A test saved by the report window meanwhile: the grid shows the
     // result as it stood when its query ran.
     test::Intake in;
@@ -427,7 +427,7 @@ class TestQuery : public QObject {
     QFETCH(bool, closeBox);
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
-    FormZyl12* w = test::showQuery();
+    ClassifiedQuery* w = test::showQuery();
     test::click(w, "Option5");
     retype(w, "cboDay", "6");
     test::click(w, "Command5");
@@ -436,7 +436,7 @@ class TestQuery : public QObject {
       w->close();
     else
       test::click(w, "Command7");
-    QVERIFY(!Forms::isLoaded<FormZyl12>());
+    QVERIFY(!Forms::isLoaded<ClassifiedQuery>());
     test::settle();
     w = test::showQuery();
     QVERIFY(test::ctl<QRadioButton>(w, "Option1")->isChecked());
@@ -451,18 +451,18 @@ class TestQuery : public QObject {
   void mainWindowCommand() {
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
-    auto* m = Forms::get<app::FormZylMain>();
+    auto* m = Forms::get<app::MainWindow>();
     Forms::showModeless(m);
     QAction* a = m->findChild<QAction*>("mnuseek");
     QVERIFY(a);
     a->trigger();
-    FormZyl12* w = Forms::peek<FormZyl12>();
+    ClassifiedQuery* w = Forms::peek<ClassifiedQuery>();
     QVERIFY(w && w->isVisible());
     QVERIFY(!w->isModal());
     QCOMPARE(Forms::modalDepth(), 0);
     test::click(w, "Option3");
     a->trigger();
-    QCOMPARE(Forms::peek<FormZyl12>(), w);
+    QCOMPARE(Forms::peek<ClassifiedQuery>(), w);
     QVERIFY(test::ctl<QRadioButton>(w, "Option3")->isChecked());
   }
 
@@ -474,7 +474,7 @@ class TestQuery : public QObject {
     test::ProgramFolder folder(false);
     QVERIFY(test::makeUnusableDatabase(folder.databasePath(), present));
     test::MessageBoxes boxes;
-    FormZyl12* w = test::showQuery();
+    ClassifiedQuery* w = test::showQuery();
     QVERIFY(w->isVisible());
     QCOMPARE(boxes.shown().size(), 1);
     QVERIFY(test::isDatabaseMessage(boxes.shown().first(), folder.databasePath()));
@@ -499,7 +499,7 @@ class TestQuery : public QObject {
     test::ProgramFolder folder;
     QVERIFY(storeFixture());
     test::MessageBoxes boxes;
-    FormZyl12* w = test::showQuery();
+    ClassifiedQuery* w = test::showQuery();
     QVERIFY(QFile::rename(folder.databasePath(), folder.file("elsewhere.mdb")));
     retype(w, "Text1", "李四");
     test::click(w, "Command1");

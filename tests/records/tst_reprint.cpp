@@ -10,9 +10,9 @@
 #include "common/dates.h"
 #include "common/print.h"
 #include "common/types.h"
-#include "records/formzyl6.h"
-#include "records/formzyl7.h"
 #include "print_support.h"
+#include "records/recordbrowser.h"
+#include "records/reprintlayout.h"
 #include "records_support.h"
 #include "testenv.h"
 
@@ -43,7 +43,7 @@ QList<int> parseScores(const QStringList& s) {
 
 // What is drawn on the layout: the middle line first, then the curve
 // through the 16 points, all black.
-void checkDrawing(Formzyl7* p, const QList<int>& scores) {
+void checkDrawing(ReprintLayout* p, const QList<int>& scores) {
   const auto& lines = p->drawnLines();
   QCOMPARE(lines.size(), size_t(16));
   const TwipLine& middle = lines.front();
@@ -83,7 +83,7 @@ class TestReprint : public QObject {
     r["姓名"] = "O'Neil 张";
     QVERIFY(test::insertRecords({test::sampleRecord(0), r, test::sampleRecord(2)}));
     test::MessageBoxes boxes;
-    FormZyl6* w = test::showBrowser();
+    RecordBrowser* w = test::showBrowser();
     test::click(w, "Command7");
     test::click(w, "Command2");
     const QStringList shown = values(w);
@@ -91,7 +91,7 @@ class TestReprint : public QObject {
     test::click(w, "Command4");
     QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.texts().join('|')));
     QVERIFY(print::lastJobId() != before);
-    Formzyl7* p = Forms::peek<Formzyl7>();
+    ReprintLayout* p = Forms::peek<ReprintLayout>();
     QVERIFY(p);
     QVERIFY(!p->isVisible());
     QCOMPARE(values(p), shown);
@@ -110,16 +110,16 @@ class TestReprint : public QObject {
     test::ProgramFolder folder;
     QVERIFY(test::insertRecords({test::withStandardScores(0, repeated("2", 16)), test::withStandardScores(1, repeated("9", 16))}));
     test::MessageBoxes boxes;
-    FormZyl6* w = test::showBrowser();
+    RecordBrowser* w = test::showBrowser();
     test::click(w, "Command4");
-    Formzyl7* first = Forms::peek<Formzyl7>();
+    ReprintLayout* first = Forms::peek<ReprintLayout>();
     QVERIFY(first);
     first->setProperty("printed", true);
     test::click(w, "Command7");
     dates::setTodayForTesting(kToday.addDays(1));
     test::click(w, "Command4");
     QVERIFY(boxes.shown().isEmpty());
-    Formzyl7* second = Forms::peek<Formzyl7>();
+    ReprintLayout* second = Forms::peek<ReprintLayout>();
     QVERIFY(second);
     QVERIFY(!second->property("printed").isValid());
     QCOMPARE(values(second), values(w));
@@ -133,7 +133,7 @@ class TestReprint : public QObject {
     test::ProgramFolder folder;
     QVERIFY(test::insertSampleRecords(1));
     test::MessageBoxes boxes;
-    FormZyl6* w = test::showBrowser();
+    RecordBrowser* w = test::showBrowser();
     test::click(w, "Command6");  // OK: the only row goes
     boxes.clear();
     const int before = print::lastJobId();
@@ -142,7 +142,7 @@ class TestReprint : public QObject {
     QCOMPARE(boxes.shown().first().title, QString("警告"));
     QCOMPARE(boxes.shown().first().icon, msgbox::Icon::None);
     QCOMPARE(print::lastJobId(), before);
-    QVERIFY(!Forms::isLoaded<Formzyl7>());
+    QVERIFY(!Forms::isLoaded<ReprintLayout>());
   }
 
   // A stored score that is no whole number from 0 to 10: a clear message,
@@ -153,14 +153,14 @@ class TestReprint : public QObject {
     scores[12] = "7.5";
     QVERIFY(test::insertRecords({test::withStandardScores(0, scores)}));
     test::MessageBoxes boxes;
-    FormZyl6* w = test::showBrowser();
+    RecordBrowser* w = test::showBrowser();
     const int before = print::lastJobId();
     test::click(w, "Command4");
     QCOMPARE(boxes.texts(),
              QStringList{print::failureMessage("因素 Q1 的标准分“7.5”不是 0 到 10 之间的整数")});
     QCOMPARE(boxes.shown().first().title, print::kFailureTitle);
     QCOMPARE(print::lastJobId(), before);
-    QVERIFY(!Forms::isLoaded<Formzyl7>());
+    QVERIFY(!Forms::isLoaded<ReprintLayout>());
   }
 
   // No printer at all: the print layer's message; the browser is unchanged.
@@ -168,7 +168,7 @@ class TestReprint : public QObject {
     test::ProgramFolder folder;
     QVERIFY(test::insertSampleRecords(2));
     test::MessageBoxes boxes;
-    FormZyl6* w = test::showBrowser();
+    RecordBrowser* w = test::showBrowser();
     test::click(w, "Command8");
     const QStringList shown = values(w);
     const int before = print::lastJobId();
@@ -196,7 +196,7 @@ class TestReprint : public QObject {
     r["姓名"] = "陈静";
     QVERIFY(test::insertRecords({r}));
     test::MessageBoxes boxes;
-    FormZyl6* w = test::showBrowser();
+    RecordBrowser* w = test::showBrowser();
     const int before = print::lastJobId();
     test::click(w, "Command4");
     QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.texts().join('|')));

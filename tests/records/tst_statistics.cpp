@@ -146,7 +146,7 @@ class TestStatistics : public QObject {
     QFETCH(QString, deviation);
     test::ProgramFolder folder;
     QVERIFY(test::addRecords(folder.databasePath(), factorA(kMan, scores)));
-    Formzyl14* w = Forms::get<Formzyl14>();
+    StatisticsWindowAll* w = Forms::get<StatisticsWindowAll>();
     QVERIFY(w->computed());
     QCOMPARE(caption(w, 17), mean);
     QCOMPARE(caption(w, 18), deviation);
@@ -189,26 +189,26 @@ class TestStatistics : public QObject {
       }
     };
 
-    Formzyl14* all = Forms::get<Formzyl14>();
+    StatisticsWindowAll* all = Forms::get<StatisticsWindowAll>();
     QCOMPARE(caption(all, 3), QStringLiteral("7"));
     QCOMPARE(caption(all, 6), QStringLiteral("3"));
     QCOMPARE(caption(all, 9), QStringLiteral("2"));
     expect(all, QString(), true);
 
-    Formzyl17* men = Forms::get<Formzyl17>();
+    StatisticsWindowMen* men = Forms::get<StatisticsWindowMen>();
     QCOMPARE(caption(men, 6), QStringLiteral("3"));
     QVERIFY(!men->control<QLabel>("Label3") && !men->control<QLabel>("Label9"));
     expect(men, kMan, false);
 
-    Formzyl18* women = Forms::get<Formzyl18>();
+    StatisticsWindowWomen* women = Forms::get<StatisticsWindowWomen>();
     QCOMPARE(caption(women, 9), QStringLiteral("2"));
     QVERIFY(!women->control<QLabel>("Label3") && !women->control<QLabel>("Label6"));
     expect(women, kWoman, false);
 
     // The layouts compute the same figures.
-    for (Form* layout : {static_cast<Form*>(Forms::get<Formzyl16>()),
-                         static_cast<Form*>(Forms::get<Formzyl19>()),
-                         static_cast<Form*>(Forms::get<Formzyl20>())}) {
+    for (Form* layout : {static_cast<Form*>(Forms::get<StatisticsPrintLayoutAll>()),
+                         static_cast<Form*>(Forms::get<StatisticsPrintLayoutMen>()),
+                         static_cast<Form*>(Forms::get<StatisticsPrintLayoutWomen>())}) {
       Form* screen = layout->objectName() == "formzyl16"   ? static_cast<Form*>(all)
                      : layout->objectName() == "formzyl19" ? static_cast<Form*>(men)
                                                            : static_cast<Form*>(women);
@@ -233,7 +233,7 @@ class TestStatistics : public QObject {
     r.push_back(test::uniformRecord(kWoman, 6));
     QVERIFY(test::addRecords(folder.databasePath(), r));
     test::MessageBoxes boxes;
-    Formzyl19* layout = Forms::get<Formzyl19>();
+    StatisticsPrintLayoutMen* layout = Forms::get<StatisticsPrintLayoutMen>();
     QVERIFY(layout->computed());
     QVERIFY(boxes.shown().isEmpty());
     QCOMPARE(caption(layout, 6), QString::number(men));
@@ -258,8 +258,8 @@ class TestStatistics : public QObject {
       QVERIFY(c.exec(QStringLiteral("DROP TABLE 用户信息")));
     }
     test::MessageBoxes boxes;
-    showStatisticsWindow<Formzyl14>();
-    QVERIFY(!Forms::isLoaded<Formzyl14>());
+    showStatisticsWindow<StatisticsWindowAll>();
+    QVERIFY(!Forms::isLoaded<StatisticsWindowAll>());
     QCOMPARE(boxes.shown().size(), 1);
     const msgbox::Request box = boxes.shown().first();
     QCOMPARE(box.title, QStringLiteral("出错信息"));
@@ -286,12 +286,16 @@ class TestStatistics : public QObject {
                               test::uniformRecord(kWoman, 3), test::uniformRecord(kWoman, 7)}));
     Form* f = nullptr;
     StatisticsDesign d;
-    if (name == "formzyl14") f = Forms::get<Formzyl14>(), d = designFormzyl14();
-    if (name == "formzyl16") f = Forms::get<Formzyl16>(), d = designFormzyl16();
-    if (name == "formzyl17") f = Forms::get<Formzyl17>(), d = designFormzyl17();
-    if (name == "formzyl18") f = Forms::get<Formzyl18>(), d = designFormzyl18();
-    if (name == "formzyl19") f = Forms::get<Formzyl19>(), d = designFormzyl19();
-    if (name == "formzyl20") f = Forms::get<Formzyl20>(), d = designFormzyl20();
+    if (name == "formzyl14") f = Forms::get<StatisticsWindowAll>(), d = designStatisticsWindowAll();
+    if (name == "formzyl16")
+      f = Forms::get<StatisticsPrintLayoutAll>(), d = designStatisticsPrintLayoutAll();
+    if (name == "formzyl17") f = Forms::get<StatisticsWindowMen>(), d = designStatisticsWindowMen();
+    if (name == "formzyl18")
+      f = Forms::get<StatisticsWindowWomen>(), d = designStatisticsWindowWomen();
+    if (name == "formzyl19")
+      f = Forms::get<StatisticsPrintLayoutMen>(), d = designStatisticsPrintLayoutMen();
+    if (name == "formzyl20")
+      f = Forms::get<StatisticsPrintLayoutWomen>(), d = designStatisticsPrintLayoutWomen();
     QVERIFY(f);
     QCOMPARE(f->objectName(), name);
     QCOMPARE(f->windowTitle(), d.caption);
@@ -346,20 +350,20 @@ class TestStatistics : public QObject {
     test::ProgramFolder folder;
     QVERIFY(test::addRecords(folder.databasePath(),
                              {test::uniformRecord(kMan, 2), test::uniformRecord(kMan, 4)}));
-    showStatisticsWindow<Formzyl17>();
-    Formzyl17* w = Forms::peek<Formzyl17>();
+    showStatisticsWindow<StatisticsWindowMen>();
+    StatisticsWindowMen* w = Forms::peek<StatisticsWindowMen>();
     QVERIFY(w && w->isVisible());
     QCOMPARE(caption(w, 6), QStringLiteral("2"));
     QVERIFY(test::addRecords(folder.databasePath(), {test::uniformRecord(kMan, 9)}));
-    showStatisticsWindow<Formzyl17>();  // open: brought forward as it is
+    showStatisticsWindow<StatisticsWindowMen>();  // open: brought forward as it is
     QCOMPARE(caption(w, 6), QStringLiteral("2"));
     if (closeBox)
       w->close();
     else
       test::click(w, "Command2");
-    QVERIFY(!Forms::isLoaded<Formzyl17>());
-    showStatisticsWindow<Formzyl17>();
-    w = Forms::peek<Formzyl17>();
+    QVERIFY(!Forms::isLoaded<StatisticsWindowMen>());
+    showStatisticsWindow<StatisticsWindowMen>();
+    w = Forms::peek<StatisticsWindowMen>();
     QVERIFY(w && w->isVisible());
     QCOMPARE(caption(w, 6), QStringLiteral("3"));
     QCOMPARE(caption(w, 17), QStringLiteral("5"));
@@ -392,9 +396,12 @@ class TestStatistics : public QObject {
                              {test::uniformRecord(kMan, 3), test::uniformRecord(kMan, 7),
                               test::uniformRecord(kWoman, 2), test::uniformRecord(kWoman, 4)}));
     StatisticsSheet* w = nullptr;
-    if (window == "formzyl14") showStatisticsWindow<Formzyl14>(), w = Forms::peek<Formzyl14>();
-    if (window == "formzyl17") showStatisticsWindow<Formzyl17>(), w = Forms::peek<Formzyl17>();
-    if (window == "formzyl18") showStatisticsWindow<Formzyl18>(), w = Forms::peek<Formzyl18>();
+    if (window == "formzyl14")
+      showStatisticsWindow<StatisticsWindowAll>(), w = Forms::peek<StatisticsWindowAll>();
+    if (window == "formzyl17")
+      showStatisticsWindow<StatisticsWindowMen>(), w = Forms::peek<StatisticsWindowMen>();
+    if (window == "formzyl18")
+      showStatisticsWindow<StatisticsWindowWomen>(), w = Forms::peek<StatisticsWindowWomen>();
     QVERIFY(w);
     const QString before = caption(w, meanLabels()[0]);
 
@@ -406,9 +413,10 @@ class TestStatistics : public QObject {
       if (print::lastJobId() == job) return -1;
       const QString pdf = test::waitForJobPdf(print::lastJobId());
       if (pdf.isEmpty() || test::pdfInfo(pdf).pages != 1) return -1;
-      Form* layout = window == "formzyl14"   ? static_cast<Form*>(Forms::get<Formzyl16>())
-                     : window == "formzyl17" ? static_cast<Form*>(Forms::get<Formzyl19>())
-                                             : static_cast<Form*>(Forms::get<Formzyl20>());
+      Form* layout =
+          window == "formzyl14"   ? static_cast<Form*>(Forms::get<StatisticsPrintLayoutAll>())
+          : window == "formzyl17" ? static_cast<Form*>(Forms::get<StatisticsPrintLayoutMen>())
+                                  : static_cast<Form*>(Forms::get<StatisticsPrintLayoutWomen>());
       const QString direct = folder.file(QStringLiteral("direct.pdf"));
       QFile::remove(direct);
       const bool rendered = print::renderToPdf(
@@ -427,8 +435,9 @@ class TestStatistics : public QObject {
     QVERIFY(first.contains(QStringLiteral("Q4标准分")));
     // The layout was released after the print.
     test::settle();
-    QVERIFY(!Forms::isLoaded<Formzyl16>() && !Forms::isLoaded<Formzyl19>() &&
-            !Forms::isLoaded<Formzyl20>());
+    QVERIFY(!Forms::isLoaded<StatisticsPrintLayoutAll>() &&
+            !Forms::isLoaded<StatisticsPrintLayoutMen>() &&
+            !Forms::isLoaded<StatisticsPrintLayoutWomen>());
 
     // A man and a woman scoring 10 change every scope's figures.
     QVERIFY(test::addRecords(folder.databasePath(),
@@ -458,8 +467,8 @@ class TestStatistics : public QObject {
     QVERIFY(test::addRecords(folder.databasePath(),
                              {test::uniformRecord(kWoman, 3), test::uniformRecord(kWoman, 7)}));
     test::MessageBoxes boxes;
-    showStatisticsWindow<Formzyl18>();
-    Formzyl18* w = Forms::peek<Formzyl18>();
+    showStatisticsWindow<StatisticsWindowWomen>();
+    StatisticsWindowWomen* w = Forms::peek<StatisticsWindowWomen>();
     QVERIFY(w);
     {
       test::NoPrinters none;
@@ -468,7 +477,7 @@ class TestStatistics : public QObject {
     QCOMPARE(boxes.shown().size(), 1);
     QCOMPARE(boxes.shown().first().title, print::kFailureTitle);
     QCOMPARE(boxes.shown().first().text, print::failureMessage(QStringLiteral("没有可用的打印机")));
-    QVERIFY(!Forms::isLoaded<Formzyl20>());
+    QVERIFY(!Forms::isLoaded<StatisticsPrintLayoutWomen>());
     QVERIFY(w->isVisible());
   }
 };

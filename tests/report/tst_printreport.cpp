@@ -9,13 +9,13 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "app/formzylmain.h"
+#include "app/mainwindow.h"
 #include "common/dates.h"
 #include "common/print.h"
 #include "common/types.h"
 #include "print_support.h"
-#include "report/formzyl4.h"
-#include "report/formzyl5.h"
+#include "report/reportprintlayout.h"
+#include "report/reportwindow.h"
 #include "statistics_support.h"
 #include "testenv.h"
 
@@ -68,7 +68,7 @@ std::array<int, kFactorCount> shownScores(Form* report) {
 
 void setScores(Form* report, const std::array<int, kFactorCount>& s) {
   for (int k = 0; k < kFactorCount; ++k)
-    static_cast<FormZyl4*>(report)->sheet().setText(kStandardScoreLabelFirst + k,
+    static_cast<ReportWindow*>(report)->sheet().setText(kStandardScoreLabelFirst + k,
                                                    QString::number(s[k]));
 }
 
@@ -82,7 +82,7 @@ struct Page {
 };
 Page layoutPage(const QString& path, int dpi = 144,
                 const QPageLayout& pageLayout = test::pageLayout(QPageSize::A4, QMarginsF())) {
-  Formzyl5* layout = Forms::peek<Formzyl5>();
+  ReportPrintLayout* layout = Forms::peek<ReportPrintLayout>();
   if (!layout) return {};
   QFile::remove(path);
   if (!print::renderToPdf(layout, path, pageLayout)) return {};
@@ -113,12 +113,12 @@ class TestPrintReport : public QObject {
     QFETCH(bool, group);
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    auto* main = Forms::get<app::FormZylMain>();
+    auto* main = Forms::get<app::MainWindow>();
     QStringList drawn, expected;
     bool sameImage = false;
     int redPixels = 0;
     test::saveManualTest(main, group ? adultMan() : noGroup(), kRaw, [&](Form* r) {
-      auto* report = static_cast<FormZyl4*>(r);
+      auto* report = static_cast<ReportWindow*>(r);
       test::click(r, "Command2");
       const std::array<int, kFactorCount> s = shownScores(r);
       if (!group) QVERIFY(s == (std::array<int, kFactorCount>{}));
@@ -154,7 +154,7 @@ class TestPrintReport : public QObject {
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
     dates::setTodayForTesting(QDate(2024, 3, 9));
-    auto* main = Forms::get<app::FormZylMain>();
+    auto* main = Forms::get<app::MainWindow>();
     std::array<int, kFactorCount> s{};
     QStringList shown;
     test::saveManualTest(main, adultMan(), kRaw, [&](Form* r) {
@@ -169,7 +169,7 @@ class TestPrintReport : public QObject {
     });
     QVERIFY2(boxes.texts() == QStringList{"你真的要提前结束本次测试吗？"},
              qPrintable(boxes.texts().join('\n')));
-    Formzyl5* layout = Forms::peek<Formzyl5>();
+    ReportPrintLayout* layout = Forms::peek<ReportPrintLayout>();
     QVERIFY(layout);
     QVERIFY(!layout->isVisible());
     QStringList copied;
@@ -218,7 +218,7 @@ class TestPrintReport : public QObject {
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    auto* main = Forms::get<app::FormZylMain>();
+    auto* main = Forms::get<app::MainWindow>();
     QList<int> jobs;
     auto printNow = [&](Form* r) {
       const int before = print::lastJobId();
@@ -267,7 +267,7 @@ class TestPrintReport : public QObject {
     QVERIFY(!later.text.contains(dates::shortDateText(QDate(2024, 3, 10))));
     QStringList expected = lineTexts({{6390, 6480, 6390, 2640, QColor(0, 0, 0)}});
     expected += lineTexts(curve(3660, 2770, {}, QColor(0, 0, 0)));
-    QCOMPARE(lineTexts(Forms::peek<Formzyl5>()->drawnLines()), expected);
+    QCOMPARE(lineTexts(Forms::peek<ReportPrintLayout>()->drawnLines()), expected);
     QVERIFY(boxes.texts().filter(QStringLiteral("打印")).isEmpty());
   }
 
@@ -284,7 +284,7 @@ class TestPrintReport : public QObject {
     QFETCH(QString, reason);
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    auto* main = Forms::get<app::FormZylMain>();
+    auto* main = Forms::get<app::MainWindow>();
     QString states, statesAfter;
     QStringList drawn, drawnAfter;
     QStringList shown;
@@ -318,7 +318,7 @@ class TestPrintReport : public QObject {
     QCOMPARE(statesAfter, states);
     QCOMPARE(drawnAfter, drawn);
     // A layout whose load failed is not kept: the next print loads it anew.
-    QCOMPARE(Forms::isLoaded<Formzyl5>(), noPrinter);
+    QCOMPARE(Forms::isLoaded<ReportPrintLayout>(), noPrinter);
   }
 };
 

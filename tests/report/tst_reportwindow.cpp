@@ -10,14 +10,14 @@
 #include <QTest>
 
 #include "assess_support.h"
-#include "assessment/formzyl1.h"
-#include "assessment/formzyl2.h"
+#include "assessment/instructionswindow.h"
+#include "assessment/personaldatawindow.h"
 #include "common/database.h"
 #include "common/dates.h"
 #include "common/types.h"
 #include "common/units.h"
-#include "report/formzyl4.h"
-#include "report/formzyl5.h"
+#include "report/reportprintlayout.h"
+#include "report/reportwindow.h"
 #include "testenv.h"
 
 using namespace pf16;
@@ -48,14 +48,14 @@ const QStringList kProfileRaw = {"10", "7",  "15", "12", "14", "12", "12", "10",
 // Hands the personal data and raw scores over to the report window and runs
 // step inside its modal showing; a window the step leaves open is hidden.
 void withReport(const test::Intake& in, const QStringList& raw,
-                const std::function<void(FormZyl4*)>& step) {
+                const std::function<void(ReportWindow*)>& step) {
   test::ModalDriver modal;
   test::loadIntake(in);
   bool ran = false;
   modal.on("formzyl4", [&](Form* f) {
     ran = true;
-    step(static_cast<FormZyl4*>(f));
-    if (Forms::isLoaded<FormZyl4>()) f->hide();
+    step(static_cast<ReportWindow*>(f));
+    if (Forms::isLoaded<ReportWindow>()) f->hide();
   });
   std::array<QString, kFactorCount> scores;
   for (int i = 0; i < kFactorCount; ++i) scores[i] = raw.value(i);
@@ -77,7 +77,7 @@ class TestReportWindow : public QObject {
   void loadState() {
     test::ProgramFolder folder;
     test::loadIntake({});
-    FormZyl4* r = Forms::get<FormZyl4>();
+    ReportWindow* r = Forms::get<ReportWindow>();
     QCOMPARE(r->windowTitle(), QString("16PF性格特质测试报告  "));
     QCOMPARE(r->size(), QSize(716, 500));
     QCOMPARE(buttonStates(r), QString("10001"));
@@ -123,7 +123,7 @@ class TestReportWindow : public QObject {
     in.education = "研究生";
     in.occupation = "自由职业";
     in.siblings = "7";
-    FormZyl2* p = test::loadIntake(in);
+    PersonalDataWindow* p = test::loadIntake(in);
     // Date boxes edited to another day: the report's test date is still today.
     test::ctl<QLineEdit>(p, "Text6")->setText("1999");
     std::array<QString, kFactorCount> raw;
@@ -146,7 +146,7 @@ class TestReportWindow : public QObject {
     dates::setTodayForTesting(QDate());
     QVERIFY(shown);
     QCOMPARE(boxes.texts(), QStringList{"你真的要提前结束本次测试吗？"});
-    QVERIFY(!Forms::isLoaded<FormZyl4>());
+    QVERIFY(!Forms::isLoaded<ReportWindow>());
   }
 
   void calculate_data() {
@@ -184,7 +184,7 @@ class TestReportWindow : public QObject {
     in.sex = sex;
     in.age = age;
     in.education = education;
-    withReport(in, raw, [&](FormZyl4* r) {
+    withReport(in, raw, [&](ReportWindow* r) {
       for (int run = 0; run < 2; ++run) {  // a second run writes the same captions
         test::click(r, "Command1");
         QCOMPARE(captions(r, kStandardScoreLabelFirst, kFactorCount), standard);
@@ -203,7 +203,7 @@ class TestReportWindow : public QObject {
     test::ProgramEnd end;
     QStringList raw = repeated("10", kFactorCount);
     raw[2] = "";
-    withReport({}, raw, [&](FormZyl4* r) {
+    withReport({}, raw, [&](ReportWindow* r) {
       test::click(r, "Command1");
       QCOMPARE(boxes.shown().size(), 1);
       QVERIFY(boxes.shown().first().text.contains("C"));
@@ -230,7 +230,7 @@ class TestReportWindow : public QObject {
     in.sex = "女";
     in.age = "20";
     in.education = "本科";
-    withReport(in, kProfileRaw, [&](FormZyl4* r) {
+    withReport(in, kProfileRaw, [&](ReportWindow* r) {
       test::click(r, "Command1");
       test::click(r, "Command5");
       QCOMPARE(buttonStates(r), QString("11011"));
@@ -316,7 +316,7 @@ class TestReportWindow : public QObject {
     test::Intake in;
     in.sex = "女";
     in.age = "24";
-    withReport(in, kProfileRaw, [&](FormZyl4* r) {
+    withReport(in, kProfileRaw, [&](ReportWindow* r) {
       test::click(r, "Command1");
       test::click(r, "Command5");
     });
@@ -335,7 +335,7 @@ class TestReportWindow : public QObject {
       QVERIFY(c.exec("CREATE TRIGGER refuse BEFORE INSERT ON 用户信息 "
                      "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
     }
-    withReport({}, kProfileRaw, [&](FormZyl4* r) {
+    withReport({}, kProfileRaw, [&](ReportWindow* r) {
       test::click(r, "Command1");
       test::click(r, "Command5");
       QCOMPARE(boxes.shown().size(), 1);
@@ -356,7 +356,7 @@ class TestReportWindow : public QObject {
   void saveWithoutDatabaseFile() {
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    withReport({}, kProfileRaw, [&](FormZyl4* r) {
+    withReport({}, kProfileRaw, [&](ReportWindow* r) {
       test::click(r, "Command1");
       QVERIFY(QFile::remove(folder.databasePath()));
       test::click(r, "Command5");
@@ -438,8 +438,8 @@ class TestReportWindow : public QObject {
     QFETCH(int, y);
     test::ProgramFolder folder;
     test::loadIntake({});
-    Form* sheet = paper ? static_cast<Form*>(Forms::get<Formzyl5>())
-                        : static_cast<Form*>(Forms::get<FormZyl4>());
+    Form* sheet = paper ? static_cast<Form*>(Forms::get<ReportPrintLayout>())
+                        : static_cast<Form*>(Forms::get<ReportWindow>());
     QList<QLabel*> found;
     if (label.startsWith('#')) {
       found << sheet->findChild<QLabel*>(labelName(label.mid(1).toInt()));
@@ -475,7 +475,7 @@ class TestReportWindow : public QObject {
     QFETCH(bool, closed);
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
-    withReport({}, kProfileRaw, [&](FormZyl4* r) {
+    withReport({}, kProfileRaw, [&](ReportWindow* r) {
       test::click(r, "Command1");
       if (saveFirst) test::click(r, "Command5");
       boxes.answer(answerOk ? msgbox::Result::Ok : msgbox::Result::Cancel);
@@ -489,7 +489,7 @@ class TestReportWindow : public QObject {
       } else {
         QVERIFY(boxes.shown().isEmpty());
       }
-      QCOMPARE(!Forms::isLoaded<FormZyl4>(), closed);
+      QCOMPARE(!Forms::isLoaded<ReportWindow>(), closed);
       if (!closed) {
         QVERIFY(r->isVisible());
         QCOMPARE(buttonStates(r), states);
@@ -498,7 +498,7 @@ class TestReportWindow : public QObject {
       // Closing stores nothing of its own.
       QCOMPARE(test::storedRecords().size(), saveFirst ? 1 : 0);
     });
-    QVERIFY(Forms::isLoaded<FormZyl2>());  // the close box unloads no other window
+    QVERIFY(Forms::isLoaded<PersonalDataWindow>());  // the close box unloads no other window
   }
 
   // 结  束: Cancel changes nothing; OK unloads the report, questionnaire,
@@ -507,7 +507,7 @@ class TestReportWindow : public QObject {
     test::ProgramFolder folder;
     test::MessageBoxes boxes;
     test::startTest();
-    withReport({}, kProfileRaw, [&](FormZyl4* r) {
+    withReport({}, kProfileRaw, [&](ReportWindow* r) {
       test::click(r, "Command1");
       const QString composite = caption(r, 124);
       boxes.answer(msgbox::Result::Cancel);
@@ -519,14 +519,14 @@ class TestReportWindow : public QObject {
       QCOMPARE(boxes.shown().size(), 2);
       QCOMPARE(boxes.shown().last().icon, msgbox::Icon::Information);
     });
-    QVERIFY(!Forms::isLoaded<FormZyl4>());
-    QVERIFY(!Forms::isLoaded<FormZyl2>());
-    QVERIFY(!Forms::isLoaded<FormZYl1>());
+    QVERIFY(!Forms::isLoaded<ReportWindow>());
+    QVERIFY(!Forms::isLoaded<PersonalDataWindow>());
+    QVERIFY(!Forms::isLoaded<InstructionsWindow>());
     QVERIFY(!Forms::find("formzyl3"));
     QVERIFY(test::storedRecords().isEmpty());
     // The next test meets a fresh window.
     test::settle();
-    withReport({}, kProfileRaw, [&](FormZyl4* r) {
+    withReport({}, kProfileRaw, [&](ReportWindow* r) {
       QCOMPARE(caption(r, 97), QString("0"));
       QCOMPARE(caption(r, 124), QString());
       QCOMPARE(buttonStates(r), QString("10001"));

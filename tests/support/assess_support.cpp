@@ -4,17 +4,17 @@
 #include <QLineEdit>
 #include <QSqlRecord>
 
-#include "assessment/formzyl1.h"
-#include "assessment/formzyl2.h"
+#include "assessment/instructionswindow.h"
+#include "assessment/personaldatawindow.h"
 #include "common/controls.h"
 #include "common/database.h"
 #include "common/types.h"
-#include "report/formzyl4.h"
+#include "report/reportwindow.h"
 
 namespace pf16::test {
 
-FormZYl1* startTest() {
-  FormZYl1* f = Forms::get<FormZYl1>();
+InstructionsWindow* startTest() {
+  InstructionsWindow* f = Forms::get<InstructionsWindow>();
   Forms::showModeless(f);
   return f;
 }
@@ -38,8 +38,8 @@ void fillIntake(Form* w, const Intake& in) {
   }
 }
 
-FormZyl2* loadIntake(const Intake& in) {
-  FormZyl2* w = Forms::get<FormZyl2>();
+PersonalDataWindow* loadIntake(const Intake& in) {
+  PersonalDataWindow* w = Forms::get<PersonalDataWindow>();
   Forms::showModeless(w);
   fillIntake(w, in);
   w->hide();
@@ -57,7 +57,7 @@ void queueIntake(ModalDriver& modal, const Intake& in, const QString& mode) {
   });
 }
 
-void setRawScores(FormZyl4* report, const QStringList& raw) {
+void setRawScores(ReportWindow* report, const QStringList& raw) {
   for (int i = 0; i < kFactorCount; ++i)
     report->sheet().setText(kRawScoreLabelFirst + i, raw.value(i));
 }

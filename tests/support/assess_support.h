@@ -8,9 +8,9 @@
 #include "testenv.h"
 
 namespace pf16 {
-class FormZYl1;
-class FormZyl2;
-class FormZyl4;
+class InstructionsWindow;
+class PersonalDataWindow;
+class ReportWindow;
 }  // namespace pf16
 
 namespace pf16::test {
@@ -29,17 +29,17 @@ struct Intake {
 };
 
 // Shows the instructions window as the main window's StartTest does.
-FormZYl1* startTest();
+InstructionsWindow* startTest();
 // Types the entries into a loaded personal-data window (without "确  定").
 void fillIntake(Form* personalData, const Intake& in);
 // The personal-data window loaded, hidden, with these entries.
-FormZyl2* loadIntake(const Intake& in);
+PersonalDataWindow* loadIntake(const Intake& in);
 // Queues the steps of the personal data and the mode choice ("Option1"
 // manual, "Option2" questionnaire): the chain goes on past both windows.
 void queueIntake(ModalDriver& modal, const Intake& in, const QString& mode);
 
 // The 16 raw-score captions written into a loaded report window.
-void setRawScores(FormZyl4* report, const QStringList& raw);
+void setRawScores(ReportWindow* report, const QStringList& raw);
 
 // Every row of 用户信息 in table order, each field as its text, in field order.
 QList<QStringList> storedRecords();

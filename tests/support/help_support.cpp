@@ -9,22 +9,22 @@
 #include <csignal>
 #include <cstring>
 
-#include "app/formzylmain.h"
 #include "app/helpprocess.h"
 #include "app/helpprotocol.h"
+#include "app/mainwindow.h"
 
 #include "testenv.h"
 
 namespace pf16::test {
 
-app::FormZylMain* shownMainWindow() {
-  auto* main = Forms::get<app::FormZylMain>();
+app::MainWindow* shownMainWindow() {
+  auto* main = Forms::get<app::MainWindow>();
   Forms::showModeless(main);
   settle();
   return main;
 }
 
-void runCommand(app::FormZylMain* main, const QString& command) {
+void runCommand(app::MainWindow* main, const QString& command) {
   if (auto* item = main->findChild<QAction*>(command))
     item->trigger();
   else

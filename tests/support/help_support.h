@@ -13,16 +13,16 @@
 #include "common/registry.h"
 
 namespace pf16::app {
-class FormZylMain;
+class MainWindow;
 }
 
 namespace pf16::test {
 
 // The main window loaded and shown.
-app::FormZylMain* shownMainWindow();
+app::MainWindow* shownMainWindow();
 // Runs a command of the main window as the user does: a menu item or a
 // control by design name.
-void runCommand(app::FormZylMain* main, const QString& command);
+void runCommand(app::MainWindow* main, const QString& command);
 
 // A registry in memory: keys by path (case does not matter), each with its
 // values. It takes the place of the system's registry for its lifetime.

@@ -6,14 +6,14 @@
 #include <QTest>
 #include <functional>
 
-#include "assessment/formzyl1.h"
-#include "assessment/formzyl2.h"
+#include "assessment/instructionswindow.h"
+#include "assessment/personaldatawindow.h"
 #include "common/database.h"
 #include "common/dates.h"
 #include "common/types.h"
-#include "records/formzyl12.h"
-#include "records/formzyl6.h"
-#include "report/formzyl4.h"
+#include "records/classifiedquery.h"
+#include "records/recordbrowser.h"
+#include "report/reportwindow.h"
 
 namespace pf16::test {
 
@@ -102,8 +102,8 @@ static T* showWindow() {
   Forms::showModeless(w);
   return w;
 }
-FormZyl6* showBrowser() { return showWindow<FormZyl6>(); }
-FormZyl12* showQuery() { return showWindow<FormZyl12>(); }
+RecordBrowser* showBrowser() { return showWindow<RecordBrowser>(); }
+ClassifiedQuery* showQuery() { return showWindow<ClassifiedQuery>(); }
 
 QString caption(Form* w, int number) {
   const QLabel* l = ctl<QLabel>(w, labelName(number));
@@ -143,9 +143,9 @@ bool saveThroughReport(const Intake& in, const QStringList& rawScores) {
     for (int i = 0; i < kFactorCount; ++i) scores[i] = rawScores.value(i);
     handOverToReport(scores);
   }
-  Forms::unload<FormZyl4>();
-  Forms::unload<FormZyl2>();
-  Forms::unload<FormZYl1>();
+  Forms::unload<ReportWindow>();
+  Forms::unload<PersonalDataWindow>();
+  Forms::unload<InstructionsWindow>();
   return db::countRecords().value_or(-1) == before + 1;
 }
 

@@ -11,8 +11,8 @@
 
 namespace pf16 {
 class Form;
-class FormZyl6;
-class FormZyl12;
+class RecordBrowser;
+class ClassifiedQuery;
 namespace msgbox {
 struct Request;
 }
@@ -49,8 +49,8 @@ QStringList repeated(const QString& text, int n);
 
 // The record browser and the classified query, shown as the main window
 // shows them.
-FormZyl6* showBrowser();
-FormZyl12* showQuery();
+RecordBrowser* showBrowser();
+ClassifiedQuery* showQuery();
 // The caption of a window's label by number.
 QString caption(Form* w, int number);
 

@@ -5,8 +5,8 @@
 
 #include <QLineEdit>
 
-#include "app/formzylmain.h"
-#include "assessment/formzyl1.h"
+#include "app/mainwindow.h"
+#include "assessment/instructionswindow.h"
 #include "common/database.h"
 
 namespace pf16::test {
@@ -53,7 +53,7 @@ bool deleteRecords(const QString& dbPath, const QString& sex) {
   return c.exec(QStringLiteral("DELETE FROM 用户信息 WHERE 性别=?"), {sex}).has_value();
 }
 
-void saveManualTest(app::FormZylMain* main, const Intake& in, const QStringList& raw,
+void saveManualTest(app::MainWindow* main, const Intake& in, const QStringList& raw,
                     const std::function<void(Form*)>& onReport) {
   ModalDriver modal;
   queueIntake(modal, in, QStringLiteral("Option1"));
@@ -73,7 +73,7 @@ void saveManualTest(app::FormZylMain* main, const Intake& in, const QStringList&
   });
   if (!main->isVisible()) Forms::showModeless(main);
   click(main, QStringLiteral("Command18"));
-  FormZYl1* instructions = Forms::get<FormZYl1>();
+  InstructionsWindow* instructions = Forms::get<InstructionsWindow>();
   click(instructions, QStringLiteral("Option1"));
   click(instructions, QStringLiteral("Command1"));
   if (modal.pending() != 0) qWarning("saveManualTest: %d steps did not run", modal.pending());

@@ -10,7 +10,7 @@
 #include "common/types.h"
 
 namespace pf16::app {
-class FormZylMain;
+class MainWindow;
 }
 
 namespace pf16::test {
@@ -34,7 +34,7 @@ bool deleteRecords(const QString& dbPath, const QString& sex = QString());
 // personal data, "手工计分汇总法", the 16 raw scores, "计  算", "保  存",
 // then `onReport` (if any) and "结  束". Message boxes are answered OK by
 // the caller's MessageBoxes; returns when the test chain has closed.
-void saveManualTest(app::FormZylMain* main, const Intake& in, const QStringList& raw,
+void saveManualTest(app::MainWindow* main, const Intake& in, const QStringList& raw,
                     const std::function<void(Form* report)>& onReport = {});
 
 }  // namespace pf16::test

@@ -8,10 +8,11 @@ class QRadioButton;
 namespace pf16 {
 
 // Instructions window: the first window of a test.
-class FormZYl1 : public Form {
+class InstructionsWindow : public Form {
   Q_OBJECT
  public:
-  FormZYl1();
+  static constexpr QLatin1String kDesignName{"formZYl1"};
+  InstructionsWindow();
   void load() override;
 
   // The rules text of Label1.

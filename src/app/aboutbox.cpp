@@ -1,4 +1,4 @@
-#include "app/formzyl8.h"
+#include "app/aboutbox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,7 +52,7 @@ bool startProgram(const QString& path) {
 
 }  // namespace
 
-FormZyl8::FormZyl8() : Form(QStringLiteral("formzyl8")) {
+AboutBox::AboutBox() : Form(kDesignName) {
   setCaption(QStringLiteral("关于"));
   setFrame(Border::Sizable, false, false, false);
   setClientSizeTwips(6015, 3720);
@@ -91,11 +91,11 @@ FormZyl8::FormZyl8() : Form(QStringLiteral("formzyl8")) {
   connect(sysInfo, &QPushButton::clicked, this, [this] { startSysInfo(); });
 }
 
-void FormZyl8::load() { setCaption(QStringLiteral("关于 ") + kAppTitle); }
+void AboutBox::load() { setCaption(QStringLiteral("关于 ") + kAppTitle); }
 
 // Enter presses "确定" unless another button has the focus (that button takes
 // Enter itself); Esc always presses "确定".
-void FormZyl8::keyPressEvent(QKeyEvent* event) {
+void AboutBox::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -109,7 +109,7 @@ void FormZyl8::keyPressEvent(QKeyEvent* event) {
   Form::keyPressEvent(event);
 }
 
-void FormZyl8::startSysInfo() {
+void AboutBox::startSysInfo() {
   bool started = false;
   try {
     QString sysInfoPath;
@@ -128,7 +128,7 @@ void FormZyl8::startSysInfo() {
   if (!started) msgbox::show(QStringLiteral("此时系统信息不可用"));
 }
 
-bool FormZyl8::getKeyValue(registry::Key keyRoot, const QByteArray& keyName,
+bool AboutBox::getKeyValue(registry::Key keyRoot, const QByteArray& keyName,
                            const QByteArray& subKeyRef, QString& keyVal) {
   registry::Reader& reg = registry::reader();
   registry::Key key = 0;

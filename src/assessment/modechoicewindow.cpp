@@ -1,12 +1,12 @@
-#include "assessment/formzyl21.h"
+#include "assessment/modechoicewindow.h"
 
-#include "assessment/formzyl22.h"
-#include "assessment/formzyl3.h"
+#include "assessment/manualentrywindow.h"
+#include "assessment/questionnairewindow.h"
 #include "common/controls.h"
 
 namespace pf16 {
 
-FormZyl21::FormZyl21() : Form(QStringLiteral("formzyl21")) {
+ModeChoiceWindow::ModeChoiceWindow() : Form(kDesignName) {
   setCaption(QStringLiteral("16PF人格测验"));
   setFrame(Border::FixedSingle, false, false);
   setClientSizeTwips(4320, 2880);
@@ -24,25 +24,27 @@ FormZyl21::FormZyl21() : Form(QStringLiteral("formzyl21")) {
                                      2520, 2160, 1095, 375);
 
   // "确 定" is enabled exactly while a mode is chosen.
-  connect(option1_, &QRadioButton::toggled, this, &FormZyl21::updateOk);
-  connect(option2_, &QRadioButton::toggled, this, &FormZyl21::updateOk);
-  connect(command1_, &QPushButton::clicked, this, &FormZyl21::onOk);
-  connect(command2, &QPushButton::clicked, this, &FormZyl21::onExit);
+  connect(option1_, &QRadioButton::toggled, this, &ModeChoiceWindow::updateOk);
+  connect(option2_, &QRadioButton::toggled, this, &ModeChoiceWindow::updateOk);
+  connect(command1_, &QPushButton::clicked, this, &ModeChoiceWindow::onOk);
+  connect(command2, &QPushButton::clicked, this, &ModeChoiceWindow::onExit);
 }
 
-void FormZyl21::load() {
+void ModeChoiceWindow::load() {
   command1_->setEnabled(false);
   ui::setOptionValue(option1_, false);
   ui::setOptionValue(option2_, false);
 }
 
-void FormZyl21::updateOk() { command1_->setEnabled(option1_->isChecked() || option2_->isChecked()); }
+void ModeChoiceWindow::updateOk() {
+  command1_->setEnabled(option1_->isChecked() || option2_->isChecked());
+}
 
-void FormZyl21::onOk() {
+void ModeChoiceWindow::onOk() {
   if (option1_->isChecked()) {
-    Forms::showModal(Forms::get<FormZyl22>());
+    Forms::showModal(Forms::get<ManualEntryWindow>());
   } else {
-    FormZyl3* questionnaire = Forms::get<FormZyl3>();
+    QuestionnaireWindow* questionnaire = Forms::get<QuestionnaireWindow>();
     if (!questionnaire->opened()) {
       // The item bank cannot be used (the questionnaire said why): the mode
       // choice stays for another choice.
@@ -55,6 +57,6 @@ void FormZyl21::onOk() {
   hide();
 }
 
-void FormZyl21::onExit() { Forms::unload(this); }
+void ModeChoiceWindow::onExit() { Forms::unload(this); }
 
 }  // namespace pf16

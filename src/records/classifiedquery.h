@@ -20,10 +20,11 @@ namespace pf16 {
 
 // The classified query: lists the stored records that match one criterion
 // (name, sex, education, occupation or test date) in a read-only grid.
-class FormZyl12 : public Form {
+class ClassifiedQuery : public Form {
   Q_OBJECT
  public:
-  FormZyl12();
+  static constexpr QLatin1String kDesignName{"formzyl12"};
+  ClassifiedQuery();
   void load() override;
 
   ui::DataGrid* grid() const { return grid_; }

@@ -16,10 +16,11 @@ namespace db {
 class DataControl;
 }
 
-class FormZyl3 : public Form {
+class QuestionnaireWindow : public Form {
   Q_OBJECT
  public:
-  FormZyl3();
+  static constexpr QLatin1String kDesignName{"formzyl3"};
+  QuestionnaireWindow();
   void load() override;
 
   // False when the item bank could not be opened or holds no item (the load

@@ -1,4 +1,4 @@
-#include "assessment/formzyl3.h"
+#include "assessment/questionnairewindow.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,7 +12,7 @@
 #include "common/msgbox.h"
 #include "common/numbers.h"
 #include "common/types.h"
-#include "report/formzyl4.h"
+#include "report/reportwindow.h"
 
 namespace pf16 {
 
@@ -29,7 +29,7 @@ std::optional<int> wholeNumber(const QVariant& v) {
 
 }  // namespace
 
-FormZyl3::FormZyl3() : Form(QStringLiteral("formzyl3")) {
+QuestionnaireWindow::QuestionnaireWindow() : Form(kDesignName) {
   setCaption(QStringLiteral("Lumatra系列软件之16PF性格特质测试 VER 2.8   "));
   setFrame(Border::Sizable, true, false);
   setClientSizeTwips(7710, 4890);
@@ -77,7 +77,7 @@ FormZyl3::FormZyl3() : Form(QStringLiteral("formzyl3")) {
     const QChar letter = QLatin1Char(letters[i][0]);
     connect(b, &QPushButton::clicked, this, [this, letter] { answer(letter); });
   }
-  connect(back_, &QPushButton::clicked, this, &FormZyl3::back);
+  connect(back_, &QPushButton::clicked, this, &QuestionnaireWindow::back);
 
   auto* status = status_ = new QStatusBar(this);
   status->setObjectName(QStringLiteral("StatusBar1"));
@@ -100,13 +100,13 @@ FormZyl3::FormZyl3() : Form(QStringLiteral("formzyl3")) {
   data_->bind(type, QStringLiteral("题型"));
 }
 
-void FormZyl3::resizeEvent(QResizeEvent* event) {
+void QuestionnaireWindow::resizeEvent(QResizeEvent* event) {
   Form::resizeEvent(event);
   // The status bar runs along the bottom edge.
   status_->setGeometry(0, height() - status_->height(), width(), status_->height());
 }
 
-void FormZyl3::load() {
+void QuestionnaireWindow::load() {
   data_->setDatabaseName(db::databasePath());
   data_->setRecordSource(kItemTable);
   label8_->setVisible(false);
@@ -128,7 +128,7 @@ void FormZyl3::load() {
   showState();
 }
 
-void FormZyl3::answer(QChar letter) {
+void QuestionnaireWindow::answer(QChar letter) {
   label9_->setVisible(false);
   label10_->setText(letter);
   label10_->setVisible(false);
@@ -155,7 +155,7 @@ void FormZyl3::answer(QChar letter) {
   showState();
 }
 
-void FormZyl3::endTest() {
+void QuestionnaireWindow::endTest() {
   data_->refresh();
   back_->setEnabled(false);
   scoring::sumRawScores(scores_);
@@ -167,7 +167,7 @@ void FormZyl3::endTest() {
   handOverToReport();
 }
 
-void FormZyl3::back() {
+void QuestionnaireWindow::back() {
   if (data_->bof()) {
     data_->moveFirst();
     back_->setEnabled(false);
@@ -180,7 +180,7 @@ void FormZyl3::back() {
   showState();
 }
 
-void FormZyl3::showState() {
+void QuestionnaireWindow::showState() {
   const bool end = data_->eof() && data_->recordCount() > 0;
   label8_->setVisible(end);
   label3_->setVisible(!end);

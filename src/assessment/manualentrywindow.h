@@ -11,10 +11,11 @@ class QLineEdit;
 
 namespace pf16 {
 
-class FormZyl22 : public Form {
+class ManualEntryWindow : public Form {
   Q_OBJECT
  public:
-  FormZyl22();
+  static constexpr QLatin1String kDesignName{"formzyl22"};
+  ManualEntryWindow();
   void load() override;
 
   // RawScoreLimits: the highest raw score each box accepts.

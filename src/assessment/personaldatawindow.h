@@ -12,10 +12,11 @@ namespace pf16 {
 // Personal-data window: the one store of the personal data for a test. It
 // stays loaded, hidden, until the test chain unloads it; later windows read
 // its controls.
-class FormZyl2 : public Form {
+class PersonalDataWindow : public Form {
   Q_OBJECT
  public:
-  FormZyl2();
+  static constexpr QLatin1String kDesignName{"formzyl2"};
+  PersonalDataWindow();
   void load() override;
 
   static const QStringList& siblingList();

@@ -10,16 +10,17 @@ namespace pf16::media {
 
 class MediaPlayer;
 
-class Formtv1 : public Form {
+class VideoWindow : public Form {
   Q_OBJECT
  public:
+  static constexpr QLatin1String kDesignName{"Formtv1"};
   // The volume menus' steps and bounds (hundredths of a decibel).
   static constexpr int kVolumeUpStep = 200;
   static constexpr int kVolumeDownStep = 300;
   static constexpr int kVolumeCeiling = 0;
   static constexpr int kVolumeFloor = -2800;
 
-  Formtv1();
+  VideoWindow();
 
   MediaPlayer* mediaPlayer() const { return player_; }
   QMenuBar* menuBar() const { return menuBar_; }

@@ -1,11 +1,11 @@
-#include "assessment/formzyl1.h"
+#include "assessment/instructionswindow.h"
 
-#include "assessment/formzyl2.h"
+#include "assessment/personaldatawindow.h"
 #include "common/controls.h"
 
 namespace pf16 {
 
-QString FormZYl1::rulesText() {
+QString InstructionsWindow::rulesText() {
   const QChar q('"');
   return QString(4, ' ') +
          QStringLiteral("1:务必请真实表达自己的兴趣和态度,没有必要费时去推敲题目,应当根据你个人的真实"
@@ -16,7 +16,7 @@ QString FormZYl1::rulesText() {
          QStringLiteral("或") + q + QStringLiteral("不确定") + q + QStringLiteral("等答案.");
 }
 
-FormZYl1::FormZYl1() : Form(QStringLiteral("formZYl1")) {
+InstructionsWindow::InstructionsWindow() : Form(kDesignName) {
   setCaption(QStringLiteral("卡特尔性格特质测试须知  "));
   setFrame(Border::FixedSingle, true, false);
   setClientSizeTwips(5760, 3840);
@@ -39,21 +39,21 @@ FormZYl1::FormZYl1() : Form(QStringLiteral("formZYl1")) {
   QPushButton* command2 = ui::button(this, QStringLiteral("Command2"), QStringLiteral("退  出"),
                                      3360, 3240, 1095, 375);
 
-  connect(option1_, &QRadioButton::clicked, this, &FormZYl1::onUnderstood);
-  connect(command1_, &QPushButton::clicked, this, &FormZYl1::onOk);
-  connect(command2, &QPushButton::clicked, this, &FormZYl1::onExit);
+  connect(option1_, &QRadioButton::clicked, this, &InstructionsWindow::onUnderstood);
+  connect(command1_, &QPushButton::clicked, this, &InstructionsWindow::onOk);
+  connect(command2, &QPushButton::clicked, this, &InstructionsWindow::onExit);
 }
 
-void FormZYl1::load() {
+void InstructionsWindow::load() {
   command1_->setEnabled(false);
   ui::setOptionValue(option1_, false);
 }
 
-void FormZYl1::onUnderstood() { command1_->setEnabled(true); }
+void InstructionsWindow::onUnderstood() { command1_->setEnabled(true); }
 
-void FormZYl1::onOk() {
+void InstructionsWindow::onOk() {
   hide();
-  FormZyl2* data = Forms::get<FormZyl2>();
+  PersonalDataWindow* data = Forms::get<PersonalDataWindow>();
   if (!data->systemNumberTaken()) {
     // The record count could not be taken (the window said why): the test ends.
     Forms::unload(data);
@@ -63,6 +63,6 @@ void FormZYl1::onOk() {
   Forms::showModal(data);
 }
 
-void FormZYl1::onExit() { Forms::unload(this); }
+void InstructionsWindow::onExit() { Forms::unload(this); }
 
 }  // namespace pf16

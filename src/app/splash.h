@@ -10,10 +10,11 @@ namespace pf16::app {
 
 // The start window: loads the main window, stays up for 101 ticks of its
 // 10 ms timer, then shows the main window and goes.
-class FrmZylSplash : public Form {
+class Splash : public Form {
   Q_OBJECT
  public:
-  FrmZylSplash();
+  static constexpr QLatin1String kDesignName{"frmzylsplash"};
+  Splash();
   void load() override;
 
  protected:

@@ -1,4 +1,4 @@
-#include "report/formzyl5.h"
+#include "report/reportprintlayout.h"
 
 #include <QLabel>
 
@@ -6,7 +6,7 @@
 #include "common/dates.h"
 #include "common/fonts.h"
 #include "common/print.h"
-#include "report/formzyl4.h"
+#include "report/reportwindow.h"
 
 namespace pf16 {
 
@@ -122,7 +122,7 @@ SheetDescription reportPrintSheet() {
 
 }  // namespace report
 
-Formzyl5::Formzyl5() : Form(QStringLiteral("Formzyl5")) {
+ReportPrintLayout::ReportPrintLayout() : Form(kDesignName) {
   setCaption(QStringLiteral("16PF性格特质测试打印(1)"));
   setFrame(Border::FixedSingle, false, false);
   setClientSizeTwips(11025, 7935);
@@ -132,7 +132,7 @@ Formzyl5::Formzyl5() : Form(QStringLiteral("Formzyl5")) {
   sheet_.build(this, report::reportPrintSheet());
 }
 
-void Formzyl5::load() {
+void ReportPrintLayout::load() {
   sheet_.drawMiddleScoreLine();
   dataPath_ = db::databasePath();
   QString error;
@@ -143,19 +143,19 @@ void Formzyl5::load() {
   sheet_.setText(1, dates::shortDateText(dates::today()));
 }
 
-bool Formzyl5::loaded(QString* error) const {
+bool ReportPrintLayout::loaded(QString* error) const {
   if (error) *error = loadError_;
   return loadError_.isEmpty();
 }
 
-bool printReportSheet(FormZyl4* report) {
+bool printReportSheet(ReportWindow* report) {
   report::ReportSheet& from = report->sheet();
   const std::optional<std::array<int, kFactorCount>> scores = from.standardScores();
   if (!scores) {
     print::showFailure(QStringLiteral("标准分不是 0 到 10 的整数"));
     return false;
   }
-  Formzyl5* layout = Forms::get<Formzyl5>();
+  ReportPrintLayout* layout = Forms::get<ReportPrintLayout>();
   QString error;
   if (!layout->loaded(&error)) {
     // The next print loads the layout anew.

@@ -16,10 +16,11 @@ namespace pf16::app {
 
 // The main window: a launcher for the test, the records, statistics, help,
 // links and media, and the program's home for the whole run.
-class FormZylMain : public Form {
+class MainWindow : public Form {
   Q_OBJECT
  public:
-  FormZylMain();
+  static constexpr QLatin1String kDesignName{"formzylmain"};
+  MainWindow();
   void load() override;
   void unloadHandler() override;
 

@@ -16,10 +16,11 @@ namespace pf16 {
 
 void handOverToReport(const std::optional<std::array<QString, kFactorCount>>& rawScores);
 
-class FormZyl4 : public Form {
+class ReportWindow : public Form {
   Q_OBJECT
  public:
-  FormZyl4();
+  static constexpr QLatin1String kDesignName{"formzyl4"};
+  ReportWindow();
   void load() override;
   bool queryClose() override;
 

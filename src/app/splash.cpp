@@ -1,11 +1,11 @@
-#include "app/frmzylsplash.h"
+#include "app/splash.h"
 
 #include <QPainter>
 #include <QProgressBar>
 #include <QTimer>
 
 #include "app/artwork.h"
-#include "app/formzylmain.h"
+#include "app/mainwindow.h"
 #include "common/units.h"
 
 namespace pf16::app {
@@ -15,7 +15,7 @@ constexpr int kClientW = 5655, kClientH = 3390;
 constexpr int kProgressMax = 200, kProgressStep = 2;
 }  // namespace
 
-FrmZylSplash::FrmZylSplash() : Form(QStringLiteral("frmzylsplash")) {
+Splash::Splash() : Form(kDesignName) {
   setCaption(QStringLiteral("                       进   度"));
   setFrame(Border::None, false, false, false);
   // A splash window: no frame, not in the task bar.
@@ -27,7 +27,7 @@ FrmZylSplash::FrmZylSplash() : Form(QStringLiteral("frmzylsplash")) {
   timer_ = new QTimer(this);
   timer_->setObjectName(QStringLiteral("Timer1"));
   timer_->setInterval(10);
-  connect(timer_, &QTimer::timeout, this, &FrmZylSplash::tick);
+  connect(timer_, &QTimer::timeout, this, &Splash::tick);
 
   progress_ = new QProgressBar(this);
   progress_->setObjectName(QStringLiteral("ProgressBar1"));
@@ -37,14 +37,14 @@ FrmZylSplash::FrmZylSplash() : Form(QStringLiteral("frmzylsplash")) {
   progress_->setVisible(false);
 }
 
-void FrmZylSplash::load() {
-  Forms::get<FormZylMain>();
+void Splash::load() {
+  Forms::get<MainWindow>();
   timer_->start();
 }
 
-void FrmZylSplash::tick() {
+void Splash::tick() {
   if (progress_->value() >= kProgressMax) {
-    Forms::showModeless(Forms::get<FormZylMain>());
+    Forms::showModeless(Forms::get<MainWindow>());
     timer_->stop();
     Forms::unload(this);
     return;
@@ -52,7 +52,7 @@ void FrmZylSplash::tick() {
   progress_->setValue(progress_->value() + kProgressStep);
 }
 
-void FrmZylSplash::paintEvent(QPaintEvent* event) {
+void Splash::paintEvent(QPaintEvent* event) {
   Form::paintEvent(event);
   QPainter p(this);
   p.drawPixmap(0, 0, picture_);

@@ -7,17 +7,18 @@
 
 namespace pf16 {
 
-class FormZyl4;
+class ReportWindow;
 
 namespace report {
 // The description of print layout 1.
 SheetDescription reportPrintSheet();
 }  // namespace report
 
-class Formzyl5 : public Form {
+class ReportPrintLayout : public Form {
   Q_OBJECT
  public:
-  Formzyl5();
+  static constexpr QLatin1String kDesignName{"Formzyl5"};
+  ReportPrintLayout();
   // Draws the middle line, counts the records into the hidden number and
   // writes today's date as the report date.
   void load() override;
@@ -36,6 +37,6 @@ class Formzyl5 : public Form {
 // draws its curve there and prints it on the default printer. A print that
 // cannot happen is reported by the common print message; the report window
 // stays as it was.
-bool printReportSheet(FormZyl4* report);
+bool printReportSheet(ReportWindow* report);
 
 }  // namespace pf16

@@ -16,10 +16,11 @@ class RegistryValueError : public std::runtime_error {
 
 // The About box: the product family, the test and its version, and the
 // system-information command.
-class FormZyl8 : public Form {
+class AboutBox : public Form {
   Q_OBJECT
  public:
-  FormZyl8();
+  static constexpr QLatin1String kDesignName{"formzyl8"};
+  AboutBox();
   void load() override;
 
   // StartSysInfo: starts the system-information tool found through the

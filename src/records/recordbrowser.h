@@ -14,11 +14,12 @@ namespace pf16 {
 
 // The record browser: the stored test records one at a time as report
 // sheets, with navigation, the profile, deletion and the reprint.
-class FormZyl6 : public Form {
+class RecordBrowser : public Form {
   Q_OBJECT
  public:
-  FormZyl6();
-  ~FormZyl6() override;
+  static constexpr QLatin1String kDesignName{"formzyl6"};
+  RecordBrowser();
+  ~RecordBrowser() override;
   // Points Data1 at 16pf.mdb and opens the table at its first row.
   void load() override;
 

@@ -1,17 +1,17 @@
-#include "report/formzyl4.h"
+#include "report/reportwindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "common/controls.h"
 #include "common/database.h"
-#include "common/fonts.h"
 #include "common/dates.h"
+#include "common/fonts.h"
 #include "common/msgbox.h"
 #include "common/numbers.h"
 #include "common/types.h"
 #include "report/composites.h"
-#include "report/formzyl5.h"
+#include "report/reportprintlayout.h"
 #include "report/testchain.h"
 
 namespace pf16 {
@@ -22,7 +22,7 @@ const QString kEndQuestion = QStringLiteral("你真的要提前结束本次测�
 
 }  // namespace
 
-FormZyl4::FormZyl4() : Form(QStringLiteral("formzyl4")) {
+ReportWindow::ReportWindow() : Form(kDesignName) {
   setCaption(QStringLiteral("16PF性格特质测试报告  "));
   setFrame(Border::Sizable, true, false);
   setClientSizeTwips(10740, 7500);
@@ -42,16 +42,16 @@ FormZyl4::FormZyl4() : Form(QStringLiteral("formzyl4")) {
   save_ = ui::button(this, QStringLiteral("Command5"), QStringLiteral("保  存"), 4920, 7020, 1095, 375);
   print_ = ui::button(this, QStringLiteral("Command4"), QStringLiteral("打印报告"), 6600, 7020, 1095, 375);
   end_ = ui::button(this, QStringLiteral("Command3"), QStringLiteral("结  束"), 8280, 7020, 1095, 375);
-  connect(calc_, &QPushButton::clicked, this, &FormZyl4::calculate);
-  connect(draw_, &QPushButton::clicked, this, &FormZyl4::drawProfile);
+  connect(calc_, &QPushButton::clicked, this, &ReportWindow::calculate);
+  connect(draw_, &QPushButton::clicked, this, &ReportWindow::drawProfile);
   connect(save_, &QPushButton::clicked, this, [this] { saveTestRecord(); });
-  connect(print_, &QPushButton::clicked, this, &FormZyl4::printReport);
+  connect(print_, &QPushButton::clicked, this, &ReportWindow::printReport);
   connect(end_, &QPushButton::clicked, this, [this] {
     if (askEndTest()) closeTestChain();
   });
 }
 
-void FormZyl4::load() {
+void ReportWindow::load() {
   sheet_.drawMiddleScoreLine();
   for (int i = 0; i < kCompositeCount; ++i) sheet_.setText(kCompositeScoreLabelFirst + i, QString());
   dataPath_ = db::databasePath();
@@ -61,13 +61,13 @@ void FormZyl4::load() {
   systemNumber_->setText(testchain::testTaker().systemNumber);
 }
 
-norms::NormGroup FormZyl4::selectNormGroup() const {
+norms::NormGroup ReportWindow::selectNormGroup() const {
   const PersonalData p = testchain::testTaker();
   return norms::selectNormGroup(p.sex == QStringLiteral("男"), p.sex == QStringLiteral("女"), p.age,
                                 p.education);
 }
 
-bool FormZyl4::applyNormTable(norms::NormGroup group, int* failedFactor) {
+bool ReportWindow::applyNormTable(norms::NormGroup group, int* failedFactor) {
   if (group == norms::NormGroup::None) return true;
   const norms::NormTable& table = norms::normTable(group);
   for (int f = 0; f < kFactorCount; ++f) {
@@ -82,7 +82,7 @@ bool FormZyl4::applyNormTable(norms::NormGroup group, int* failedFactor) {
   return true;
 }
 
-bool FormZyl4::computeCompositeScores() {
+bool ReportWindow::computeCompositeScores() {
   composites::StandardScores s{};
   for (int f = 0; f < kFactorCount; ++f) {
     bool ok = false;
@@ -97,7 +97,7 @@ bool FormZyl4::computeCompositeScores() {
   return true;
 }
 
-void FormZyl4::calculate() {
+void ReportWindow::calculate() {
   int failed = -1;
   if (!applyNormTable(selectNormGroup(), &failed)) {
     msgbox::show(QStringLiteral("因素 %1 的粗始分“%2”不是数字，无法换算标准分。请检查粗始分后重新计算。")
@@ -113,14 +113,14 @@ void FormZyl4::calculate() {
 
 // DrawProfileCurve: the red curve of the standard scores, over what is
 // drawn already.
-void FormZyl4::drawProfile() {
+void ReportWindow::drawProfile() {
   if (const auto scores = sheet_.standardScores())
     sheet_.drawProfileCurve(*scores, QColor(255, 0, 0));
 }
 
-void FormZyl4::printReport() { printReportSheet(this); }
+void ReportWindow::printReport() { printReportSheet(this); }
 
-bool FormZyl4::saveTestRecord() {
+bool ReportWindow::saveTestRecord() {
   QVariantList values;
   for (int i = 0; i < kPersonalDataCount; ++i) values << sheet_.personalData(i)->text();
   for (int f = 0; f < kFactorCount; ++f) values << sheet_.rawScore(f)->text();
@@ -153,23 +153,23 @@ bool FormZyl4::saveTestRecord() {
   return true;
 }
 
-bool FormZyl4::askEndTest() {
+bool ReportWindow::askEndTest() {
   return msgbox::show(kEndQuestion, msgbox::Icon::Information, msgbox::Buttons::OkCancel,
                       QStringLiteral("警告")) == msgbox::Result::Ok;
 }
 
-void FormZyl4::closeTestChain() {
+void ReportWindow::closeTestChain() {
   Forms::unload(this);
   testchain::unloadEarlierWindows();
 }
 
-bool FormZyl4::queryClose() {
+bool ReportWindow::queryClose() {
   // A result that is not saved is not lost to one click of the close box.
   return saved_ || askEndTest();
 }
 
 void handOverToReport(const std::optional<std::array<QString, kFactorCount>>& rawScores) {
-  FormZyl4* r = Forms::get<FormZyl4>();
+  ReportWindow* r = Forms::get<ReportWindow>();
   report::ReportSheet& s = r->sheet();
   const PersonalData p = testchain::testTaker();
   if (!p.sex.isEmpty()) s.setText(87, p.sex);

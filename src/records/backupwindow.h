@@ -7,10 +7,11 @@ class BackupPanel;
 
 // The backup window: hosts the backup panel DataBackup1 and an exit button.
 // Both menu items "数据备份" and "数据恢复" show it.
-class FormZyl15 : public Form {
+class BackupWindow : public Form {
   Q_OBJECT
  public:
-  FormZyl15();
+  static constexpr QLatin1String kDesignName{"formzyl15"};
+  BackupWindow();
 
   BackupPanel* dataBackup() const { return dataBackup1_; }
 

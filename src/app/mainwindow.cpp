@@ -1,4 +1,4 @@
-#include "app/formzylmain.h"
+#include "app/mainwindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -10,26 +10,26 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "app/aboutbox.h"
 #include "app/addresses.h"
 #include "app/artwork.h"
 #include "app/clicklabel.h"
-#include "app/formzyl8.h"
 #include "app/help.h"
 #include "app/helpfile.h"
 #include "app/links.h"
 #include "app/movingtext.h"
 #include "app/samplesize.h"
-#include "assessment/formzyl1.h"
+#include "assessment/instructionswindow.h"
 #include "common/appinfo.h"
 #include "common/controls.h"
 #include "common/units.h"
 #include "media/backgroundmusic.h"
-#include "media/formtv1.h"
 #include "media/mp3panel.h"
 #include "media/swfcontrol.h"
-#include "records/formzyl12.h"
-#include "records/formzyl6.h"
-#include "records/formzyl15.h"
+#include "media/videowindow.h"
+#include "records/backupwindow.h"
+#include "records/classifiedquery.h"
+#include "records/recordbrowser.h"
 
 namespace pf16::app {
 
@@ -82,7 +82,7 @@ ClickLabel* clickLabel(QWidget* parent, const QString& name, int x, int y, int w
 
 }  // namespace
 
-FormZylMain::FormZylMain() : Form(QStringLiteral("formzylmain")) {
+MainWindow::MainWindow() : Form(kDesignName) {
   setCaption(QStringLiteral("Lumatra之16PF性格特质测试 VER 3.3      Kestrune     Http：//") +
              hostName(HomePageAddress));
   setWindowIcon(programIcon());
@@ -108,7 +108,7 @@ FormZylMain::FormZylMain() : Form(QStringLiteral("formzylmain")) {
   connectMediaCommands();
 }
 
-void FormZylMain::buildTopRow() {
+void MainWindow::buildTopRow() {
   ui::button(client_, QStringLiteral("Command2"), QStringLiteral("开  始"), -120, 0, 1095, 375);
   ui::button(client_, QStringLiteral("Command3"), QStringLiteral("查  询"), 960, 0, 975, 375);
   ui::button(client_, QStringLiteral("Command4"), QStringLiteral("打  印"), 1920, 0, 975, 375);
@@ -118,7 +118,7 @@ void FormZylMain::buildTopRow() {
   ui::button(client_, QStringLiteral("Command6"), QStringLiteral("退  出"), 6720, 0, 855, 375);
 }
 
-void FormZylMain::buildIntroduction() {
+void MainWindow::buildIntroduction() {
   QGroupBox* intro =
       ui::frame(client_, QStringLiteral("Frame2"), QStringLiteral("16PF测验简介"), 1200, 600,
                 6255, 3015);
@@ -155,7 +155,7 @@ void FormZylMain::buildIntroduction() {
   ui::setForeColor(advert, kFrameCaption);
 }
 
-void FormZylMain::buildControlCentre() {
+void MainWindow::buildControlCentre() {
   QGroupBox* centre = ui::frame(client_, QStringLiteral("Frame1"), QStringLiteral("控制中心"),
                                 7920, 120, 3975, 7335);
   setCaptionColor(centre, kFrameCaption);
@@ -207,7 +207,7 @@ void FormZylMain::buildControlCentre() {
       ->raise();
 }
 
-void FormZylMain::buildMenus() {
+void MainWindow::buildMenus() {
   auto menu = [](QWidget* parent, const char* name, const char* caption) {
     const QString n = QString::fromUtf8(name), c = QString::fromUtf8(caption);
     if (auto* bar = qobject_cast<QMenuBar*>(parent)) return ui::menu(bar, n, c);
@@ -249,14 +249,14 @@ void FormZylMain::buildMenus() {
   item(help, "mnuabout", "关    于");
 }
 
-void FormZylMain::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
   Form::resizeEvent(event);
   const int barHeight = menuBar_->sizeHint().height();
   menuBar_->setGeometry(0, 0, width(), barHeight);
   client_->setGeometry(0, barHeight, width(), height() - barHeight);
 }
 
-void FormZylMain::load() {
+void MainWindow::load() {
   // The MP3 panel's status box.
   control<QLineEdit>(QStringLiteral("Text1"))->setText(HomePageAddress);
   // The menu bar is an ordinary menu bar; nothing to attach.
@@ -271,15 +271,15 @@ void FormZylMain::load() {
       ->setMovieInBackground(programFile(QStringLiteral("gg.swf")));
 }
 
-void FormZylMain::unloadHandler() {
+void MainWindow::unloadHandler() {
   // No further piece starts once the window is gone.
   musicTimer_->stop();
   closeBackgroundMusic();
 }
 
-void FormZylMain::startTest() { showWindow<FormZYl1>(); }
+void MainWindow::startTest() { showWindow<InstructionsWindow>(); }
 
-void FormZylMain::onCommand(const QString& name, std::function<void()> fn) {
+void MainWindow::onCommand(const QString& name, std::function<void()> fn) {
   if (auto* b = findChild<QAbstractButton*>(name))
     connect(b, &QAbstractButton::clicked, this, fn);
   else if (auto* a = findChild<QAction*>(name))
@@ -290,7 +290,7 @@ void FormZylMain::onCommand(const QString& name, std::function<void()> fn) {
 
 // ---- Commands ----
 
-void FormZylMain::connectTestCommands() {
+void MainWindow::connectTestCommands() {
   for (const char* name : {"Command2", "Command18", "mnutest"})
     onCommand(QString::fromUtf8(name), [this] { startTest(); });
   onCommand(QStringLiteral("Command6"), [this] { exitAtOnce(); });
@@ -299,17 +299,17 @@ void FormZylMain::connectTestCommands() {
 
 // Record browser (Command3, Command4, Command19, mnufind, mnuprint), classified
 // query (mnuseek), backup window (backup, restore).
-void FormZylMain::connectRecordCommands() {
+void MainWindow::connectRecordCommands() {
   for (const char* name : {"backup", "restore"})
-    onCommand(QString::fromUtf8(name), [] { showWindow<FormZyl15>(); });
+    onCommand(QString::fromUtf8(name), [] { showWindow<BackupWindow>(); });
   for (const char* name : {"Command3", "Command4", "Command19", "mnufind", "mnuprint"})
-    onCommand(QString::fromUtf8(name), [] { showWindow<FormZyl6>(); });
-  onCommand(QStringLiteral("mnuseek"), [] { showWindow<FormZyl12>(); });
+    onCommand(QString::fromUtf8(name), [] { showWindow<RecordBrowser>(); });
+  onCommand(QStringLiteral("mnuseek"), [] { showWindow<ClassifiedQuery>(); });
 }
 
 // Statistics of all records, men and women, each after its sample-size check
 // (exampl, adverg, sd).
-void FormZylMain::connectStatisticsCommands() {
+void MainWindow::connectStatisticsCommands() {
   using records::StatisticsScope;
   onCommand(QStringLiteral("exampl"), [] { checkSampleSize(StatisticsScope::All); });
   onCommand(QStringLiteral("adverg"), [] { checkSampleSize(StatisticsScope::Men); });
@@ -319,7 +319,7 @@ void FormZylMain::connectStatisticsCommands() {
 // Help (Command7, Command9, Command11, Command24, Command8, mnuexplan,
 // mnurenew), web pages (Command26 with its message, Command23, Command28,
 // mnuwww, Label3, Image2, Label2), mail (Command29, mnuemail), About (mnuabout).
-void FormZylMain::connectHelpCommands() {
+void MainWindow::connectHelpCommands() {
   // F1 opens the application's help file in every window from now on.
   installHelpKey(helpFile);
   for (const char* name :
@@ -342,36 +342,36 @@ void FormZylMain::connectHelpCommands() {
   for (const char* name : {"Command29", "mnuemail"})
     onCommand(QString::fromUtf8(name), [] { openMailLink(); });
 
-  onCommand(QStringLiteral("mnuabout"), [] { showWindow<FormZyl8>(); });
+  onCommand(QStringLiteral("mnuabout"), [] { showWindow<AboutBox>(); });
 }
 
 // Background music (Command1, Command20, bgplay, pause, Timer1), the MP3
 // panel (Command21, mp3play, Command13 to Command16, HScroll1), the video
 // player (vcdplay).
-void FormZylMain::connectMediaCommands() {
+void MainWindow::connectMediaCommands() {
   music_ = new media::BackgroundMusic(this, musicTimer_);
   mp3Panel_ = new media::Mp3Panel(this);
-  onCommand(QStringLiteral("vcdplay"), [] { showWindow<media::Formtv1>(); });
+  onCommand(QStringLiteral("vcdplay"), [] { showWindow<media::VideoWindow>(); });
 }
 
 // ---- Exits ----
 
 // "退  出": closes the music and ends the program at once; no window's
 // unload handling runs.
-void FormZylMain::exitAtOnce() {
+void MainWindow::exitAtOnce() {
   closeBackgroundMusic();
   Forms::endProgram();
 }
 
 // "退    出": as above, but the main window is unloaded first, with its
 // unload handling.
-void FormZylMain::exitFromMenu() {
+void MainWindow::exitFromMenu() {
   musicTimer_->stop();
   closeBackgroundMusic();
   Forms::unload(this);
   Forms::endProgram();
 }
 
-void FormZylMain::closeBackgroundMusic() { music_->CloseBackgroundMusic(); }
+void MainWindow::closeBackgroundMusic() { music_->CloseBackgroundMusic(); }
 
 }  // namespace pf16::app

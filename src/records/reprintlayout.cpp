@@ -1,11 +1,11 @@
-#include "records/formzyl7.h"
+#include "records/reprintlayout.h"
 
 #include "common/dates.h"
 #include "records/browsersheets.h"
 
 namespace pf16 {
 
-Formzyl7::Formzyl7() : Form(QStringLiteral("Formzyl7")) {
+ReprintLayout::ReprintLayout() : Form(kDesignName) {
   setCaption(QStringLiteral("16PF性格特质测试打印(2)"));
   setFrame(Border::FixedSingle, false, false);
   setClientSizeTwips(11040, 8205);
@@ -14,7 +14,7 @@ Formzyl7::Formzyl7() : Form(QStringLiteral("Formzyl7")) {
   sheet_.build(this, records::reprintSheet());
 }
 
-void Formzyl7::load() {
+void ReprintLayout::load() {
   sheet_.drawMiddleScoreLine();
   sheet_.setText(1, dates::shortDateText(dates::today()));
 }

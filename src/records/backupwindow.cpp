@@ -1,4 +1,4 @@
-#include "records/formzyl15.h"
+#include "records/backupwindow.h"
 
 #include <QPushButton>
 
@@ -8,7 +8,7 @@
 
 namespace pf16 {
 
-FormZyl15::FormZyl15() : Form(QStringLiteral("formzyl15")) {
+BackupWindow::BackupWindow() : Form(kDesignName) {
   setCaption(QStringLiteral("数据备份"));
   setFrame(Border::FixedSingle, false, false);
   setClientSizeTwips(6315, 4230);

@@ -1,4 +1,4 @@
-#include "media/formtv1.h"
+#include "media/videowindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,7 +46,7 @@ constexpr int kClientWidth = 6930, kClientHeight = 5880;
 
 }  // namespace
 
-Formtv1::Formtv1() : Form(QStringLiteral("Formtv1")) {
+VideoWindow::VideoWindow() : Form(kDesignName) {
   setCaption(QStringLiteral("Pennarot"));
   setBackColor(ui::vbColor(0x00E0E0E0));
   setFrame(Border::FixedSingle, true, false);
@@ -74,13 +74,13 @@ Formtv1::Formtv1() : Form(QStringLiteral("Formtv1")) {
   setScreenPositionTwips(2790, std::max(0, 1305 - twips(bar)));
 }
 
-void Formtv1::buildMenus() {
+void VideoWindow::buildMenus() {
   QMenu* file = ui::menu(menuBar_, QStringLiteral("Mnufile"), QStringLiteral("文件"));
   connect(ui::menuItem(file, QStringLiteral("MnuIteamopen"), QStringLiteral("打开"),
                        QKeySequence(Qt::CTRL | Qt::Key_O)),
-          &QAction::triggered, this, &Formtv1::openVideoFile);
+          &QAction::triggered, this, &VideoWindow::openVideoFile);
   connect(ui::menuItem(file, QStringLiteral("MnuIteamhttp"), QStringLiteral("位置")),
-          &QAction::triggered, this, &Formtv1::openAddress);
+          &QAction::triggered, this, &VideoWindow::openAddress);
   connect(ui::menuItem(file, QStringLiteral("MnuIteamclose"), QStringLiteral("关闭")),
           &QAction::triggered, this, [] { Forms::endProgram(); });
 
@@ -96,10 +96,10 @@ void Formtv1::buildMenus() {
   QMenu* audio = ui::menu(setup, QStringLiteral("MnuIteamaudio"), QStringLiteral("声音大小"));
   connect(ui::menuItem(audio, QStringLiteral("MnuIteamup"), QStringLiteral("增大"),
                        QKeySequence(Qt::CTRL | Qt::Key_I)),
-          &QAction::triggered, this, &Formtv1::volumeUp);
+          &QAction::triggered, this, &VideoWindow::volumeUp);
   connect(ui::menuItem(audio, QStringLiteral("MnuIteamdown"), QStringLiteral("减小"),
                        QKeySequence(Qt::CTRL | Qt::Key_D)),
-          &QAction::triggered, this, &Formtv1::volumeDown);
+          &QAction::triggered, this, &VideoWindow::volumeDown);
 
   QMenu* channels =
       ui::menu(menuBar_, QStringLiteral("MnuIteamprogmes"), QStringLiteral("选台"));
@@ -109,14 +109,14 @@ void Formtv1::buildMenus() {
 
   QMenu* help = ui::menu(menuBar_, QStringLiteral("MnuIteamhelp"), QStringLiteral("说明"));
   connect(ui::menuItem(help, QStringLiteral("examp"), QStringLiteral("说明")),
-          &QAction::triggered, this, &Formtv1::showNote);
+          &QAction::triggered, this, &VideoWindow::showNote);
 
   QMenu* about = ui::menu(menuBar_, QStringLiteral("MnuIteamabout"), QStringLiteral("关于(&Y)"));
   about->menuAction()->setVisible(false);
   about->menuAction()->setEnabled(false);
 }
 
-void Formtv1::resizeEvent(QResizeEvent* event) {
+void VideoWindow::resizeEvent(QResizeEvent* event) {
   Form::resizeEvent(event);
   const int bar = menuBar_->sizeHint().height();
   menuBar_->setGeometry(0, 0, width(), bar);
@@ -124,7 +124,7 @@ void Formtv1::resizeEvent(QResizeEvent* event) {
 }
 
 // "打开": a cancelled dialog leaves the player as it was.
-void Formtv1::openVideoFile() {
+void VideoWindow::openVideoFile() {
   dialogs::FileRequest request;
   request.filters = {QStringLiteral("视频文件(*.AVI,*.ASF,*.MPEG)"),
                      QStringLiteral("所有文件(*.*)")};
@@ -137,7 +137,7 @@ void Formtv1::openVideoFile() {
 }
 
 // "位置": a file path or a network address, exactly as typed.
-void Formtv1::openAddress() {
+void VideoWindow::openAddress() {
   const QString text = dialogs::inputBox(
       {QStringLiteral("输入文件地址"), QStringLiteral("地址框"), QString()});
   if (text.isEmpty()) return;
@@ -145,12 +145,12 @@ void Formtv1::openAddress() {
 }
 
 // A step that would cross its bound is not taken at all.
-void Formtv1::volumeUp() {
+void VideoWindow::volumeUp() {
   const int v = player_->Volume() + kVolumeUpStep;
   if (v <= kVolumeCeiling) player_->setVolume(v);
 }
 
-void Formtv1::volumeDown() {
+void VideoWindow::volumeDown() {
   const int v = player_->Volume() - kVolumeDownStep;
   if (v >= kVolumeFloor) player_->setVolume(v);
 }
@@ -172,7 +172,7 @@ void showNoteWindow(const QString& note) {
 // desktop's opener is run directly, so that its failure to find a program for
 // text files is seen; it is not a child of this window, so closing the video
 // window leaves the viewer it started.
-void Formtv1::showNote() {
+void VideoWindow::showNote() {
   const QString note = programFile(QStringLiteral("vopeupdate.txt"));
   if (!QFileInfo(note).isFile()) {
     msgbox::show(QStringLiteral("找不到说明文件：") + note, msgbox::Icon::Warning);

@@ -6,10 +6,11 @@ namespace pf16 {
 
 // Print layout 2: the record browser's sheet on paper. Never shown; each
 // print loads it anew, so nothing of an earlier print is on it.
-class Formzyl7 : public Form {
+class ReprintLayout : public Form {
   Q_OBJECT
  public:
-  Formzyl7();
+  static constexpr QLatin1String kDesignName{"Formzyl7"};
+  ReprintLayout();
   // Draws the middle line and writes today's date as the report date.
   void load() override;
 

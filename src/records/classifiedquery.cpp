@@ -1,4 +1,4 @@
-#include "records/formzyl12.h"
+#include "records/classifiedquery.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -11,8 +11,8 @@
 #include <functional>
 #include <optional>
 
-#include "common/controls.h"
 #include "common/appinfo.h"
+#include "common/controls.h"
 #include "common/database.h"
 #include "common/datacontrol.h"
 #include "common/dates.h"
@@ -83,7 +83,7 @@ const std::array<FieldRow, 4> kFieldRows = {{
 
 }  // namespace
 
-FormZyl12::FormZyl12() : Form(QStringLiteral("formzyl12")) {
+ClassifiedQuery::ClassifiedQuery() : Form(kDesignName) {
   setCaption(QStringLiteral("卡特尔性格特质测试分类查询"));
   setFrame(Border::FixedSingle, false, false);
   setClientSizeTwips(6525, 6765);
@@ -163,7 +163,7 @@ FormZyl12::FormZyl12() : Form(QStringLiteral("formzyl12")) {
   connect(exit, &QPushButton::clicked, this, [this] { Forms::unload(this); });
 }
 
-void FormZyl12::load() {
+void ClassifiedQuery::load() {
   ui::setOptionValue(options_[0], true);
   chooseRow(0);
   const QDate today = dates::today();
@@ -178,11 +178,11 @@ void FormZyl12::load() {
   if (!grid_->refresh(&error)) records::showDatabaseError(error);
 }
 
-void FormZyl12::chooseRow(int row) {
+void ClassifiedQuery::chooseRow(int row) {
   for (int i = 0; i < 5; ++i) buttons_[i]->setEnabled(i == row);
 }
 
-void FormZyl12::queryByField(const QString& field, const QString& text,
+void ClassifiedQuery::queryByField(const QString& field, const QString& text,
                              const QString& emptyMessage) {
   if (text.isEmpty()) {
     msgbox::show(emptyMessage);
@@ -193,7 +193,7 @@ void FormZyl12::queryByField(const QString& field, const QString& text,
   }
 }
 
-void FormZyl12::queryByTestDate() {
+void ClassifiedQuery::queryByTestDate() {
   const QString yearText = ui::comboText(cboYear_);
   auto y = datePart(yearText);
   if (y) y = dates::typedYear(yearText);
@@ -209,7 +209,7 @@ void FormZyl12::queryByTestDate() {
   runQuery(kSelectAll + kWhere + QStringLiteral("date(测试日期) = ?"), {dates::isoText(day)});
 }
 
-void FormZyl12::runQuery(const QString& sql, const QVariantList& binds) {
+void ClassifiedQuery::runQuery(const QString& sql, const QVariantList& binds) {
   data1_->setRecordSource(sql, binds);
   QString error;
   if (!grid_->refresh(&error)) records::showDatabaseError(error);

@@ -1,4 +1,4 @@
-#include "records/formzyl6.h"
+#include "records/recordbrowser.h"
 
 #include <QPushButton>
 
@@ -11,7 +11,7 @@
 #include "common/types.h"
 #include "records/browsersheets.h"
 #include "records/databaseerror.h"
-#include "records/formzyl7.h"
+#include "records/reprintlayout.h"
 
 namespace pf16 {
 
@@ -40,7 +40,7 @@ QString badScore(const report::ReportSheet& sheet, int factor) {
 
 }  // namespace
 
-FormZyl6::FormZyl6() : Form(QStringLiteral("formzyl6")) {
+RecordBrowser::RecordBrowser() : Form(kDesignName) {
   setCaption(QStringLiteral("16PF性格特质报告查询"));
   setFrame(Border::Sizable, true, false);
   setClientSizeTwips(10740, 7560);
@@ -58,16 +58,16 @@ FormZyl6::FormZyl6() : Form(QStringLiteral("formzyl6")) {
     const char* name;
     const char* caption;
     int x, w;
-    void (FormZyl6::*action)();
+    void (RecordBrowser::*action)();
   };
   const Button buttons[] = {
-      {"Command1", "首  条", 720, 975, &FormZyl6::moveFirst},
-      {"Command5", "<<<<", 1920, 975, &FormZyl6::movePrevious},
-      {"Command7", ">>>>", 3120, 975, &FormZyl6::moveNext},
-      {"Command8", "末  条", 4320, 975, &FormZyl6::moveLast},
-      {"Command2", "画   图", 5520, 930, &FormZyl6::drawProfile},
-      {"Command6", "删除记录", 6600, 975, &FormZyl6::deleteRecord},
-      {"Command4", "打印报告", 7800, 1050, &FormZyl6::printReport},
+      {"Command1", "首  条", 720, 975, &RecordBrowser::moveFirst},
+      {"Command5", "<<<<", 1920, 975, &RecordBrowser::movePrevious},
+      {"Command7", ">>>>", 3120, 975, &RecordBrowser::moveNext},
+      {"Command8", "末  条", 4320, 975, &RecordBrowser::moveLast},
+      {"Command2", "画   图", 5520, 930, &RecordBrowser::drawProfile},
+      {"Command6", "删除记录", 6600, 975, &RecordBrowser::deleteRecord},
+      {"Command4", "打印报告", 7800, 1050, &RecordBrowser::printReport},
   };
   for (const Button& b : buttons) {
     QPushButton* p = ui::button(this, QString::fromUtf8(b.name), QString::fromUtf8(b.caption), b.x,
@@ -83,16 +83,16 @@ FormZyl6::FormZyl6() : Form(QStringLiteral("formzyl6")) {
   connect(end, &QPushButton::clicked, this, [this] { Forms::unload(this); });
 }
 
-FormZyl6::~FormZyl6() = default;
+RecordBrowser::~RecordBrowser() = default;
 
-void FormZyl6::load() {
+void RecordBrowser::load() {
   data1_->setDatabaseName(programFile(QStringLiteral("16pf.mdb")));
   if (!data1_->refresh()) showOpenError();
 }
 
-void FormZyl6::showOpenError() { records::showDatabaseError(data1_->error()); }
+void RecordBrowser::showOpenError() { records::showDatabaseError(data1_->error()); }
 
-bool FormZyl6::beginMove() {
+bool RecordBrowser::beginMove() {
   QString error;
   const auto count = db::countRecords(&error);
   if (!count) {
@@ -113,23 +113,23 @@ bool FormZyl6::beginMove() {
   return true;
 }
 
-void FormZyl6::setButtons(QPushButton* a, QPushButton* b, bool enabled) {
+void RecordBrowser::setButtons(QPushButton* a, QPushButton* b, bool enabled) {
   a->setEnabled(enabled);
   b->setEnabled(enabled);
 }
 
-void FormZyl6::moveFirst() {
+void RecordBrowser::moveFirst() {
   if (!beginMove()) return;
   data1_->moveFirst();
   setButtons(first_, previous_, false);
   setButtons(next_, last_, true);
 }
 
-void FormZyl6::movePrevious() { step(false); }
+void RecordBrowser::movePrevious() { step(false); }
 
-void FormZyl6::moveNext() { step(true); }
+void RecordBrowser::moveNext() { step(true); }
 
-void FormZyl6::step(bool forward) {
+void RecordBrowser::step(bool forward) {
   if (!beginMove()) return;
   // The buttons towards the other end are enabled; past this end the row at
   // this end is shown and the two buttons towards it are disabled.
@@ -146,14 +146,14 @@ void FormZyl6::step(bool forward) {
   }
 }
 
-void FormZyl6::moveLast() {
+void RecordBrowser::moveLast() {
   if (!beginMove()) return;
   setButtons(first_, previous_, true);
   data1_->moveLast();
   setButtons(next_, last_, false);
 }
 
-void FormZyl6::deleteRecord() {
+void RecordBrowser::deleteRecord() {
   if (msgbox::show(QStringLiteral("你真的想删除这条记录吗？"), msgbox::Icon::Information,
                    msgbox::Buttons::OkCancel, QStringLiteral("询问")) != msgbox::Result::Ok)
     return;
@@ -167,7 +167,7 @@ void FormZyl6::deleteRecord() {
   data1_->moveFirst();
 }
 
-void FormZyl6::drawProfile() {
+void RecordBrowser::drawProfile() {
   // The window is painted anew at once: what was drawn before goes.
   clearDrawing();
   repaint();
@@ -187,7 +187,7 @@ void FormZyl6::drawProfile() {
   sheet_.drawMiddleScoreLine();
 }
 
-void FormZyl6::printReport() {
+void RecordBrowser::printReport() {
   if (sheet_.standardScore(0)->text().isEmpty()) {
     msgbox::show(QStringLiteral("数据库记录为空，不能打印！"), msgbox::Icon::None,
                  msgbox::Buttons::Ok, kWarning);
@@ -201,8 +201,8 @@ void FormZyl6::printReport() {
     return;
   }
   // A fresh layout for each print.
-  Forms::unload<Formzyl7>();
-  Formzyl7* layout = Forms::get<Formzyl7>();
+  Forms::unload<ReprintLayout>();
+  ReprintLayout* layout = Forms::get<ReprintLayout>();
   report::ReportSheet& paper = layout->sheet();
   auto copy = [&](int first, int count) {
     for (int n = first; n < first + count; ++n) paper.setText(n, sheet_.text(n));

@@ -1,7 +1,7 @@
-#include "assessment/formzyl2.h"
+#include "assessment/personaldatawindow.h"
 
-#include "assessment/formzyl1.h"
-#include "assessment/formzyl21.h"
+#include "assessment/instructionswindow.h"
+#include "assessment/modechoicewindow.h"
 #include "common/controls.h"
 #include "common/database.h"
 #include "common/dates.h"
@@ -10,19 +10,19 @@
 
 namespace pf16 {
 
-const QStringList& FormZyl2::siblingList() {
+const QStringList& PersonalDataWindow::siblingList() {
   static const QStringList l = {"1", "2", "3", "4", "5"};
   return l;
 }
 
-const QStringList& FormZyl2::educationList() {
+const QStringList& PersonalDataWindow::educationList() {
   // "初中" stands twice, second and fifth.
   static const QStringList l = {"小学", "初中", "高中", "大学", "初中",
                                 "专科", "本科", "硕士", "博士"};
   return l;
 }
 
-const QStringList& FormZyl2::occupationList() {
+const QStringList& PersonalDataWindow::occupationList() {
   static const QStringList l = {"学生", "工人", "干部", "老师", "经理", "厂长", "医生", "教师",
                                 "科技", "管理", "技术", "营销", "新闻", "电视", "工程", "其它"};
   return l;
@@ -43,7 +43,7 @@ QComboBox* entryCombo(QWidget* parent, const QString& name, int x, int y, int w,
 }
 }  // namespace
 
-FormZyl2::FormZyl2() : Form(QStringLiteral("formzyl2")) {
+PersonalDataWindow::PersonalDataWindow() : Form(kDesignName) {
   setCaption(QStringLiteral("16PF个人资料"));
   setFrame(Border::FixedSingle, true, false);
   setClientSizeTwips(6960, 6120);
@@ -103,11 +103,11 @@ FormZyl2::FormZyl2() : Form(QStringLiteral("formzyl2")) {
 
   connect(option1_, &QRadioButton::clicked, this, [this] { onSexClicked(option1_); });
   connect(option2_, &QRadioButton::clicked, this, [this] { onSexClicked(option2_); });
-  connect(command1_, &QPushButton::clicked, this, &FormZyl2::onOk);
-  connect(command2, &QPushButton::clicked, this, &FormZyl2::onCancel);
+  connect(command1_, &QPushButton::clicked, this, &PersonalDataWindow::onOk);
+  connect(command2, &QPushButton::clicked, this, &PersonalDataWindow::onCancel);
 }
 
-void FormZyl2::load() {
+void PersonalDataWindow::load() {
   QString error;
   if (const auto count = db::countRecords(&error)) {
     systemNumberTaken_ = true;
@@ -130,7 +130,7 @@ void FormZyl2::load() {
   ui::setComboText(combo1_, education);
 }
 
-void FormZyl2::onSexClicked(QRadioButton* clicked) {
+void PersonalDataWindow::onSexClicked(QRadioButton* clicked) {
   if (!text1_->text().isEmpty() && !text2_->text().isEmpty()) {
     command1_->setEnabled(true);
     return;
@@ -139,7 +139,7 @@ void FormZyl2::onSexClicked(QRadioButton* clicked) {
   msgbox::show(QStringLiteral("资料填写不全,请重新填写个人资料！"));
 }
 
-void FormZyl2::onOk() {
+void PersonalDataWindow::onOk() {
   const auto age = readNumber(text2_->text());
   const bool valid = !text1_->text().isEmpty() &&
                      (option1_->isChecked() || option2_->isChecked()) && age && *age >= 0 &&
@@ -152,15 +152,15 @@ void FormZyl2::onOk() {
     return;
   }
   hide();
-  Forms::showModal(Forms::get<FormZyl21>());
+  Forms::showModal(Forms::get<ModeChoiceWindow>());
 }
 
-void FormZyl2::onCancel() {
+void PersonalDataWindow::onCancel() {
   Forms::unload(this);
-  Forms::unload<FormZYl1>();
+  Forms::unload<InstructionsWindow>();
 }
 
-PersonalData FormZyl2::personalData() const {
+PersonalData PersonalDataWindow::personalData() const {
   PersonalData d;
   d.name = text1_->text();
   d.sex = option1_->isChecked() ? QStringLiteral("男")

@@ -8,10 +8,11 @@ namespace pf16 {
 
 // Mode choice: manual scoring (the raw-score entry) or computer scoring
 // (the questionnaire).
-class FormZyl21 : public Form {
+class ModeChoiceWindow : public Form {
   Q_OBJECT
  public:
-  FormZyl21();
+  static constexpr QLatin1String kDesignName{"formzyl21"};
+  ModeChoiceWindow();
   void load() override;
 
  private:

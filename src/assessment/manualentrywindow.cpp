@@ -1,16 +1,16 @@
-#include "assessment/formzyl22.h"
+#include "assessment/manualentrywindow.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "assessment/formzyl1.h"
-#include "assessment/formzyl2.h"
+#include "assessment/instructionswindow.h"
+#include "assessment/personaldatawindow.h"
 #include "common/controls.h"
 #include "common/msgbox.h"
-#include "report/formzyl4.h"
 #include "report/norms.h"
+#include "report/reportwindow.h"
 
 namespace pf16 {
 
@@ -54,7 +54,7 @@ bool isEditingKey(int key) {
 
 }  // namespace
 
-FormZyl22::FormZyl22() : Form(QStringLiteral("formzyl22")) {
+ManualEntryWindow::ManualEntryWindow() : Form(kDesignName) {
   setCaption(QStringLiteral("16PF人格测验人工计分模式"));
   setFrame(Border::FixedSingle, false, false);
   setClientSizeTwips(4590, 7365);
@@ -82,29 +82,29 @@ FormZyl22::FormZyl22() : Form(QStringLiteral("formzyl22")) {
 
   auto* ok = ui::button(this, QStringLiteral("Command1"), QStringLiteral("确  定"), 1080, 6840, 975, 375);
   auto* exit = ui::button(this, QStringLiteral("Command2"), QStringLiteral("退 出"), 2520, 6840, 1095, 375);
-  connect(ok, &QPushButton::clicked, this, &FormZyl22::onOk);
-  connect(exit, &QPushButton::clicked, this, &FormZyl22::onExit);
+  connect(ok, &QPushButton::clicked, this, &ManualEntryWindow::onOk);
+  connect(exit, &QPushButton::clicked, this, &ManualEntryWindow::onExit);
 }
 
-void FormZyl22::load() {
+void ManualEntryWindow::load() {
   for (QLineEdit* b : boxes_) b->clear();
 }
 
-int FormZyl22::rawScoreLimit(int factor) {
+int ManualEntryWindow::rawScoreLimit(int factor) {
   // The highest raw score of the factor: G and I have 10 items like A, so at
   // most 20 points, which is also where their norm tables stop.
   return norms::rawScoreMaximum(factor);
 }
 
-QString FormZyl22::keyFilterMessage(int maximum) {
+QString ManualEntryWindow::keyFilterMessage(int maximum) {
   return QStringLiteral("你输入的方法有误，请重新输入各量表原始份（1-%1）！").arg(maximum);
 }
 
-bool FormZyl22::passes(const QString& text, int maximum) {
+bool ManualEntryWindow::passes(const QString& text, int maximum) {
   return !text.isEmpty() && allDigits(text) && digitsValue(text) <= maximum;
 }
 
-bool FormZyl22::acceptTyped(int i, const QString& typed) {
+bool ManualEntryWindow::acceptTyped(int i, const QString& typed) {
   QLineEdit* box = boxes_[i];
   QString next = box->text();
   if (box->hasSelectedText())
@@ -119,7 +119,7 @@ bool FormZyl22::acceptTyped(int i, const QString& typed) {
   return false;
 }
 
-bool FormZyl22::eventFilter(QObject* watched, QEvent* event) {
+bool ManualEntryWindow::eventFilter(QObject* watched, QEvent* event) {
   const int i = int(std::find(boxes_.begin(), boxes_.end(), watched) - boxes_.begin());
   if (i >= kFactorCount) return Form::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress) {
@@ -139,7 +139,7 @@ bool FormZyl22::eventFilter(QObject* watched, QEvent* event) {
   return Form::eventFilter(watched, event);
 }
 
-void FormZyl22::onOk() {
+void ManualEntryWindow::onOk() {
   std::array<QString, kFactorCount> raw;
   for (int k = 0; k < kFactorCount; ++k) {
     raw[k] = boxes_[k]->text();
@@ -153,10 +153,10 @@ void FormZyl22::onOk() {
   hide();
 }
 
-void FormZyl22::onExit() {
+void ManualEntryWindow::onExit() {
   Forms::unload(this);
-  Forms::unload<FormZyl2>();
-  Forms::unload<FormZYl1>();
+  Forms::unload<PersonalDataWindow>();
+  Forms::unload<InstructionsWindow>();
 }
 
 }  // namespace pf16
