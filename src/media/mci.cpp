@@ -23,6 +23,8 @@ namespace {
 
 constexpr double kSampleRate = 44100.0;
 constexpr double kGain = 0.4;
+constexpr int kPeriodFrames = 2048;
+constexpr int kPeriods = 4;
 
 // The audio drivers tried in turn; JACK is left out, it would start a server.
 constexpr const char* kDrivers[] = {"pulseaudio", "alsa"};
@@ -82,6 +84,10 @@ void start(Device* dev, const QByteArray& smf, const QString& font) {
   fluid_settings_setnum(dev->settings, "synth.gain", kGain);
   fluid_settings_setint(dev->settings, "synth.cpu-cores", 1);
   fluid_settings_setstr(dev->settings, "audio.pulseaudio.media-role", "music");
+  // Background music needs no short latency: large periods wake the output
+  // thread a few dozen times a second instead of hundreds.
+  fluid_settings_setint(dev->settings, "audio.period-size", kPeriodFrames);
+  fluid_settings_setint(dev->settings, "audio.periods", kPeriods);
   dev->synth = new_fluid_synth(dev->settings);
   if (!dev->synth) return fail(kFailed);
   if (fluid_synth_sfload(dev->synth, QFile::encodeName(font).constData(), 1) == FLUID_FAILED)

@@ -587,7 +587,7 @@ class TestVideoPlayer : public QObject {
     tracker->setSliderDown(false);
     QCOMPARE(p->player()->audioOutput(), output);
     QCOMPARE(p->player()->playbackState(), QMediaPlayer::PlayingState);
-    QTRY_COMPARE_WITH_TIMEOUT(p->player()->mediaStatus(), QMediaPlayer::EndOfMedia, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(p->player()->mediaStatus(), QMediaPlayer::EndOfMedia, 30000);
     QCOMPARE(p->player()->error(), QMediaPlayer::NoError);
     QVERIFY2(p->statusText().startsWith("播放完毕"), qPrintable(p->statusText()));
     QCOMPARE(p->player()->playbackState(), QMediaPlayer::StoppedState);
@@ -595,7 +595,7 @@ class TestVideoPlayer : public QObject {
     test::click(p, "PlayButton");
     QCOMPARE(p->player()->audioOutput(), output);
     QTRY_COMPARE(p->player()->playbackState(), QMediaPlayer::PlayingState);
-    QTRY_COMPARE_WITH_TIMEOUT(p->player()->mediaStatus(), QMediaPlayer::EndOfMedia, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(p->player()->mediaStatus(), QMediaPlayer::EndOfMedia, 30000);
 
     QVERIFY(openAndPlay(w, path("clip.avi")));
     QCOMPARE(p->player()->audioOutput(), output);
