@@ -159,10 +159,14 @@ Connection::Connection(const QString& path) : name_(nextConnectionName()), path_
     error_ = engineError(q.lastError());
     return;
   }
-  // An empty file reads as a database without tables: it is refused as a
-  // damaged file is, and never written to.
-  if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")) ||
-      !q.next()) {
+  // One read of the schema: an empty file reads as a database without
+  // tables, and is refused as a damaged file is, never written to; a file
+  // written before the statistics index gets it below where it can be
+  // written. A file that cannot (read-only, or not our tables) is used as it is.
+  q.prepare(QStringLiteral("SELECT count(*) FILTER (WHERE type = 'table'), "
+                           "count(*) FILTER (WHERE type = 'index' AND name = ?) FROM sqlite_master"));
+  q.addBindValue(QString::fromUtf8(kStatisticsIndex));
+  if (!q.exec() || !q.next()) {
     error_ = engineError(q.lastError());
     return;
   }
@@ -170,17 +174,7 @@ Connection::Connection(const QString& path) : name_(nextConnectionName()), path_
     error_ = fileErrorMessage(path, notProgramDatabaseCause() + QStringLiteral("。"));
     return;
   }
-  q.finish();
-  // A file written before the statistics index: the index is added where
-  // the file can be written. A file that cannot (read-only, or not our
-  // tables) is used as it is.
-  if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = '%1'")
-                  .arg(QString::fromUtf8(kStatisticsIndex))) ||
-      !q.next()) {
-    error_ = engineError(q.lastError());
-    return;
-  }
-  const bool indexed = q.value(0).toInt() > 0;
+  const bool indexed = q.value(1).toInt() > 0;
   q.finish();
   sqlite3* h = handleOf(db_);
   if (!indexed && fi.isWritable() && h && sqlite3_db_readonly(h, "main") == 0)
