@@ -21,9 +21,13 @@ namespace pf16::media::mci {
 
 namespace {
 
-constexpr double kSampleRate = 44100.0;
+// Background music at the rate of a software GS synthesiser: half the
+// synthesis and half the sound-server traffic of 44.1 kHz, still the full
+// General MIDI sound with reverb and chorus.
+constexpr double kSampleRate = 22050.0;
 constexpr double kGain = 0.4;
-constexpr int kPeriodFrames = 2048;
+// 186 ms a period: the output thread wakes about five times a second.
+constexpr int kPeriodFrames = 4096;
 constexpr int kPeriods = 4;
 
 // The audio drivers tried in turn; JACK is left out, it would start a server.
@@ -316,6 +320,8 @@ void setOfflineOutput(bool offline) {
   closeAll();
   layer().offline = offline;
 }
+
+int sampleRate() { return int(kSampleRate); }
 
 bool render(float* left, float* right, int frames) {
   layer().worker.drain();

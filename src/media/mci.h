@@ -61,6 +61,8 @@ QString soundFontPath();
 // Tests: with offline output no audio driver is started; the test pulls the
 // sound of the open device with render() instead.
 void setOfflineOutput(bool offline);
+// Frames a second of the synthesised sound.
+int sampleRate();
 // Renders frames of stereo sound of the open device into left and right,
 // once its start is done; false when no device is open.
 bool render(float* left, float* right, int frames);

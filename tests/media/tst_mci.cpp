@@ -13,11 +13,9 @@ using namespace pf16;
 using namespace pf16::media;
 
 namespace {
-constexpr int kRate = 44100;
-
 // RMS of the next `seconds` of the open device's sound, both channels.
 double renderRms(double seconds) {
-  const int n = int(seconds * kRate);
+  const int n = int(seconds * mci::sampleRate());
   std::vector<float> l(n), r(n);
   if (!mci::render(l.data(), r.data(), n)) return -1.0;
   return std::max(test::rms(l.data(), n), test::rms(r.data(), n));
