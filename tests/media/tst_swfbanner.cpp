@@ -88,8 +88,9 @@ void TestSwfBanner::bannerIsAMovingLoop() {
 }
 
 // The control keeps the frames it has drawn and shows them from memory
-// afterwards: each is the same, pixel for pixel, as the movie drawn anew,
-// in the first loop and in the next.
+// afterwards: each is the same, pixel for pixel, as the movie drawn anew
+// from its shapes (without the layers the player keeps of unchanged
+// objects), in the first loop and in the next.
 void TestSwfBanner::keptFramesLookAsDrawn_data() {
   QTest::addColumn<int>("format");
   QTest::addColumn<bool>("high");
@@ -103,6 +104,7 @@ void TestSwfBanner::keptFramesLookAsDrawn() {
   QFETCH(int, format);
   QFETCH(bool, high);
   swf::Player drawn(swf::readMovieFile(bannerPath()));
+  drawn.setKeepLayers(false);
   media::ShockwaveFlash flash;
   flash.resize(kBannerPx);
   flash.setPlaying(false);
