@@ -1,8 +1,9 @@
-# The help viewer reads compiled help files with chmlib (no pkg-config file).
+# The help viewer reads compiled help files with chmlib (no pkg-config file),
+# which it loads with the first file.
 find_path(CHM_INCLUDE_DIR chm_lib.h REQUIRED)
 find_library(CHM_LIBRARY chm REQUIRED)
 target_include_directories(pf16core PRIVATE ${CHM_INCLUDE_DIR})
-target_link_libraries(pf16core PUBLIC ${CHM_LIBRARY})
+pf16_load_at_run_time(CHM ${CHM_LIBRARY})
 
 # Compiles an HTML Help project with chmcmd into output. chmcmd writes into
 # its working folder; the result is copied to output only when it succeeded.

@@ -1,14 +1,16 @@
 # Media: MIDI music over FluidSynth (ALSA only to quiet its messages), MP3
-# decoding over libmpg123.
-pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
-pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
-pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
-# FFmpeg's own log, silenced under Qt Multimedia's FFmpeg backend; its
-# demuxers look at a video file before the player gets it.
-pkg_check_modules(AVUTIL REQUIRED IMPORTED_TARGET libavutil)
-pkg_check_modules(AVFORMAT REQUIRED IMPORTED_TARGET libavformat)
-target_link_libraries(pf16core PUBLIC PkgConfig::FLUIDSYNTH PkgConfig::MPG123 PkgConfig::ALSA
-                      PkgConfig::AVUTIL PkgConfig::AVFORMAT)
+# decoding over libmpg123, and FFmpeg's demuxers, which look at a video file
+# before Qt Multimedia's FFmpeg backend gets it. Each is loaded when it is
+# first needed, on the thread that needs it: the program starts without them.
+foreach(module IN ITEMS fluidsynth libmpg123 alsa libavformat)
+  string(TOUPPER ${module} name)
+  string(REGEX REPLACE "^LIB" "" name ${name})
+  pkg_check_modules(${name} REQUIRED ${module})
+  target_include_directories(pf16core PRIVATE ${${name}_INCLUDE_DIRS})
+  target_compile_options(pf16core PRIVATE ${${name}_CFLAGS_OTHER})
+  list(GET ${name}_LINK_LIBRARIES 0 library)
+  pf16_load_at_run_time(${name} ${library})
+endforeach()
 
 # Beside the executable: the background music, so the first run has music,
 # and the video player's note file.

@@ -5,7 +5,8 @@
 // In a copy of the build's program folder (the database, help, banner,
 // music and note files), with an empty database and with one of 100,000
 // records, starts the program `runs` times (default 5) as a process of its
-// own and reports, from the process's launch: main() entered, the splash's
+// own (bench_startup_program: the program's start-up with its moments noted,
+// linked as the program is) and reports, from the process's launch: main() entered, the splash's
 // first paint (the main window's load runs before it), the main window
 // shown (after the splash's 101 ticks) and painted. "without ticks" is the
 // whole time less the splash's stay; "to ticks" is the time to the main
@@ -20,14 +21,12 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "app/mainwindow.h"
-#include "app/startup.h"
 #include "common/appinfo.h"
 #include "common/database.h"
 #include "common/form.h"
@@ -43,51 +42,6 @@ namespace {
 qint64 nowUs() {
   using namespace std::chrono;
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// ---- The program, as main() runs it, with its moments noted ----
-
-class Moments : public QObject {
- public:
-  qint64 splashPaint = 0, mainShow = 0, mainPaint = 0;
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    const QString name = o->objectName();
-    if (e->type() == QEvent::Paint && name == QLatin1String("frmzylsplash") && !splashPaint)
-      afterPaint(&splashPaint);
-    else if (e->type() == QEvent::Show && name == QLatin1String("formzylmain") && !mainShow)
-      mainShow = nowUs();
-    else if (e->type() == QEvent::Paint && name == QLatin1String("formzylmain") && !mainPaint)
-      afterPaint(&mainPaint);
-    return false;
-  }
-
- private:
-  // The window is on screen once its painting is flushed: when control is
-  // back in the event loop.
-  void afterPaint(qint64* moment) {
-    *moment = -1;
-    QTimer::singleShot(0, this, [this, moment] {
-      *moment = nowUs();
-      if (moment == &mainPaint) QCoreApplication::exit(0);
-    });
-  }
-};
-
-int runProgram(int argc, char** argv, const QString& folder) {
-  const qint64 entry = nowUs();
-  QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
-  QApplication app(argc, argv);
-  initApplication();
-  setProgramFolderForTesting(folder);
-  Moments moments;
-  app.installEventFilter(&moments);
-  app::startProgram();
-  const int rc = app.exec();
-  std::printf("%lld %lld %lld %lld\n", entry, moments.splashPaint, moments.mainShow,
-              moments.mainPaint);
-  return rc;
 }
 
 // ---- The benchmark ----
@@ -150,11 +104,11 @@ struct Run {
   double entry, splash, mainShown, mainPainted, withoutTicks;
 };
 
-bool runOnce(const QString& self, const QString& folder, Run* run) {
+bool runOnce(const QString& program, const QString& folder, Run* run) {
   QProcess p;
   p.setStandardErrorFile(QProcess::nullDevice());
   const qint64 launch = nowUs();
-  p.start(self, {QStringLiteral("--program"), folder});
+  p.start(program, {folder});
   if (!p.waitForFinished(60000) || p.exitCode() != 0) return false;
   const QList<QByteArray> t = p.readAllStandardOutput().trimmed().split(' ');
   if (t.size() != 4) return false;
@@ -188,7 +142,8 @@ int runBenchmark(int argc, char** argv) {
   QApplication app(argc, argv);
   initApplication();
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-  const QString self = QCoreApplication::applicationFilePath();
+  const QString program =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_program");
   test::SoundServer sound;
   if (!sound.running()) std::fprintf(stderr, "no sound server: %s\n", qPrintable(sound.error()));
 
@@ -206,7 +161,7 @@ int runBenchmark(int argc, char** argv) {
     std::vector<double> entry, splash, shown, painted, without;
     for (int i = 0; i < runs; ++i) {
       Run r;
-      if (!runOnce(self, folder, &r)) {
+      if (!runOnce(program, folder, &r)) {
         std::fprintf(stderr, "run failed\n");
         return 1;
       }
@@ -229,7 +184,5 @@ int runBenchmark(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (argc >= 3 && qstrcmp(argv[1], "--program") == 0)
-    return runProgram(argc, argv, QString::fromLocal8Bit(argv[2]));
   return runBenchmark(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/chmcheck.h"
+#include "common/sharedlibrary.h"
 
 namespace pf16::app {
 
@@ -39,6 +40,24 @@ QByteArray recordText(const QByteArray& data) {
 
 }  // namespace
 
+namespace {
+// clang-format off
+#define PF16_CHM_FUNCTIONS(F)                                                                      \
+  F(chm_open) F(chm_close) F(chm_resolve_object) F(chm_retrieve_object) F(chm_enumerate)
+// clang-format on
+
+struct Chmlib {
+  PF16_LIBRARY_FUNCTIONS(PF16_CHM_FUNCTIONS)
+};
+
+// chmlib, loaded by the help viewer with the first help file; nullptr when it
+// is missing.
+const Chmlib* chmlib() {
+  static const LibraryFunctions<Chmlib> library(PF16_CHM_LIBRARY);
+  return library.functions();
+}
+}  // namespace
+
 QString helpText(const QByteArray& bytes) {
   QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
   QString text = utf8(bytes);
@@ -50,8 +69,8 @@ QString helpText(const QByteArray& bytes) {
 
 std::unique_ptr<ChmFile> ChmFile::open(const QString& path) {
   // chmlib trusts the file's structure; a damaged one never reaches it.
-  if (!isSoundChmFile(path)) return nullptr;
-  chmFile* h = chm_open(QFile::encodeName(path).constData());
+  if (!isSoundChmFile(path) || !chmlib()) return nullptr;
+  chmFile* h = chmlib()->chm_open(QFile::encodeName(path).constData());
   if (!h) return nullptr;
   std::unique_ptr<ChmFile> file(new ChmFile(h));
   file->readSystem();
@@ -61,7 +80,7 @@ std::unique_ptr<ChmFile> ChmFile::open(const QString& path) {
 
 ChmFile::ChmFile(chmFile* handle) : handle_(handle) {}
 
-ChmFile::~ChmFile() { chm_close(handle_); }
+ChmFile::~ChmFile() { chmlib()->chm_close(handle_); }
 
 QString ChmFile::normalisedPath(const QString& topic) {
   QString path = topic.trimmed();
@@ -74,19 +93,19 @@ QString ChmFile::normalisedPath(const QString& topic) {
 
 bool ChmFile::contains(const QString& path) const {
   chmUnitInfo ui;
-  return !path.isEmpty() &&
-         chm_resolve_object(handle_, path.toUtf8().constData(), &ui) == CHM_RESOLVE_SUCCESS;
+  return !path.isEmpty() && chmlib()->chm_resolve_object(handle_, path.toUtf8().constData(), &ui) ==
+                                CHM_RESOLVE_SUCCESS;
 }
 
 std::optional<QByteArray> ChmFile::read(const QString& path) const {
   if (path.isEmpty()) return std::nullopt;
   chmUnitInfo ui;
-  if (chm_resolve_object(handle_, path.toUtf8().constData(), &ui) != CHM_RESOLVE_SUCCESS)
+  if (chmlib()->chm_resolve_object(handle_, path.toUtf8().constData(), &ui) != CHM_RESOLVE_SUCCESS)
     return std::nullopt;
   if (ui.length > LONGUINT64(kMaxObjectSize)) return std::nullopt;
   QByteArray data(qsizetype(ui.length), Qt::Uninitialized);
   if (ui.length == 0) return data;
-  const LONGINT64 got = chm_retrieve_object(
+  const LONGINT64 got = chmlib()->chm_retrieve_object(
       handle_, &ui, reinterpret_cast<unsigned char*>(data.data()), 0, LONGINT64(ui.length));
   if (got != LONGINT64(ui.length)) return std::nullopt;
   return data;
@@ -94,7 +113,7 @@ std::optional<QByteArray> ChmFile::read(const QString& path) const {
 
 QStringList ChmFile::pages() const {
   QStringList list;
-  chm_enumerate(handle_, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, collectPage, &list);
+  chmlib()->chm_enumerate(handle_, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, collectPage, &list);
   std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) < 0;
   });

@@ -4,10 +4,6 @@
 #include <QDir>
 #include <QLoggingCategory>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include "common/fonts.h"
 #include "common/keyboard.h"
 #include "common/language.h"
@@ -37,10 +33,10 @@ void setProgramFolderForTesting(const QString& folder) { folderOverride() = fold
 void initApplication() {
   // Qt Multimedia's FFmpeg backend plays the video and drives the audio
   // output; it is chosen before the first media object exists. It and FFmpeg
-  // report their inner steps on the console; the program prints nothing.
+  // report their inner steps on the console; the program prints nothing
+  // (FFmpeg's log is silenced where FFmpeg is loaded, media/ffmpeg.h).
   qputenv("QT_MEDIA_BACKEND", "ffmpeg");
   QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-  av_log_set_level(AV_LOG_QUIET);
   QCoreApplication::setApplicationName(kAppTitle);
   QGuiApplication::setApplicationDisplayName(QString());
   // The program decides itself when it ends (see Forms::checkProgramEnd).

@@ -12,11 +12,25 @@
 
 #include "common/form.h"
 #include "common/msgbox.h"
+#include "common/sharedlibrary.h"
 #include "common/units.h"
 
 namespace pf16::print {
 
 namespace {
+
+#define PF16_CUPS_FUNCTIONS(F) F(cupsPrintFile) F(cupsLastError) F(cupsLastErrorString)
+
+struct Cups {
+  PF16_LIBRARY_FUNCTIONS(PF16_CUPS_FUNCTIONS)
+};
+
+// CUPS, loaded with the first print (Qt's print support loads it then too);
+// nullptr when it is missing.
+const Cups* cups() {
+  static const LibraryFunctions<Cups> library(PF16_CUPS_LIBRARY);
+  return library.functions();
+}
 
 int& lastJob() {
   static int id = 0;
@@ -114,7 +128,8 @@ bool renderToPdf(Form* form, const QString& path, const QPageLayout& layout, QSt
 
 bool printForm(Form* form) {
   const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-  if (printer.isNull() || printer.printerName().isEmpty())
+  const Cups* c = cups();
+  if (printer.isNull() || printer.printerName().isEmpty() || !c)
     return fail(QStringLiteral("没有可用的打印机"));
 
   // The page as the default printer takes it: its paper and printable area.
@@ -131,10 +146,10 @@ bool printForm(Form* form) {
 
   const QByteArray name = printer.printerName().toUtf8();
   const QByteArray title = form->windowTitle().toUtf8();
-  const int job = cupsPrintFile(name.constData(), QFile::encodeName(file).constData(),
-                                title.constData(), 0, nullptr);
+  const int job = c->cupsPrintFile(name.constData(), QFile::encodeName(file).constData(),
+                                   title.constData(), 0, nullptr);
   if (job <= 0)
-    return fail(refusalReason(cupsLastError()), QString::fromUtf8(cupsLastErrorString()));
+    return fail(refusalReason(c->cupsLastError()), QString::fromUtf8(c->cupsLastErrorString()));
   lastJob() = job;
   return true;
 }

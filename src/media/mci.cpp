@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/sharedlibrary.h"
 #include "media/midifile.h"
 
 namespace pf16::media::mci {
@@ -35,14 +36,39 @@ constexpr const char* kDrivers[] = {"pulseaudio", "alsa"};
 
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
-// FluidSynth and ALSA print their complaints; the program logs nothing.
-void silenceLibraries() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-    fluid_set_log_function(level, nullptr, nullptr);
-  snd_lib_error_set_handler(quietAlsa);
+// clang-format off
+#define PF16_FLUIDSYNTH_FUNCTIONS(F)                                                               \
+  F(fluid_set_log_function) F(new_fluid_settings) F(delete_fluid_settings)                         \
+  F(fluid_settings_setnum) F(fluid_settings_setint) F(fluid_settings_setstr) F(new_fluid_synth)    \
+  F(delete_fluid_synth) F(fluid_synth_sfload) F(fluid_synth_write_float)                           \
+  F(fluid_synth_all_notes_off) F(new_fluid_player) F(delete_fluid_player)                          \
+  F(fluid_player_add_mem) F(fluid_player_play) F(fluid_player_stop) F(fluid_player_get_status)     \
+  F(new_fluid_audio_driver) F(delete_fluid_audio_driver)
+// clang-format on
+#define PF16_ALSA_FUNCTIONS(F) F(snd_lib_error_set_handler)
+
+struct FluidSynth {
+  PF16_LIBRARY_FUNCTIONS(PF16_FLUIDSYNTH_FUNCTIONS)
+};
+struct Alsa {
+  PF16_LIBRARY_FUNCTIONS(PF16_ALSA_FUNCTIONS)
+};
+
+// FluidSynth, loaded by the synthesiser's thread with the first piece, not
+// when the program starts; nullptr when it is missing. FluidSynth and ALSA
+// print their complaints: both are silenced, the program logs nothing.
+const FluidSynth* fluidSynth() {
+  static const LibraryFunctions<FluidSynth> library(PF16_FLUIDSYNTH_LIBRARY);
+  static const FluidSynth* const loaded = [] {
+    const FluidSynth* fs = library.functions();
+    if (!fs) return fs;
+    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+      fs->fluid_set_log_function(level, nullptr, nullptr);
+    static const LibraryFunctions<Alsa> alsa(PF16_ALSA_LIBRARY);
+    if (const Alsa* a = alsa.functions()) a->snd_lib_error_set_handler(quietAlsa);
+    return fs;
+  }();
+  return loaded;
 }
 
 // A device's start as the synthesiser's thread leaves it.
@@ -57,6 +83,7 @@ struct Device {
   bool offline = false;
   bool paused = false;  // as the commands left it (interface thread)
   std::atomic<int> state{kStarting};
+  const FluidSynth* fs = nullptr;  // set with the first of the objects
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;
@@ -64,52 +91,54 @@ struct Device {
 
   ~Device() {
     // The driver's thread renders from the synth: it goes first.
-    if (driver) delete_fluid_audio_driver(driver);
+    if (driver) fs->delete_fluid_audio_driver(driver);
     if (player) {
-      fluid_player_stop(player);
-      delete_fluid_player(player);
+      fs->fluid_player_stop(player);
+      fs->delete_fluid_player(player);
     }
-    if (synth) delete_fluid_synth(synth);
-    if (settings) delete_fluid_settings(settings);
+    if (synth) fs->delete_fluid_synth(synth);
+    if (settings) fs->delete_fluid_settings(settings);
   }
   bool ended() const {
     return !paused && state.load() == kPlaying &&
-           fluid_player_get_status(player) == FLUID_PLAYER_DONE;
+           fs->fluid_player_get_status(player) == FLUID_PLAYER_DONE;
   }
 };
 
 // Makes the synthesiser, the player and the audio output of a device.
 void start(Device* dev, const QByteArray& smf, const QString& font) {
-  silenceLibraries();
   auto fail = [dev](State s) { dev->state.store(s); };
-  dev->settings = new_fluid_settings();
+  const FluidSynth* fs = fluidSynth();
+  if (!fs) return fail(kFailed);
+  dev->fs = fs;
+  dev->settings = fs->new_fluid_settings();
   if (!dev->settings) return fail(kFailed);
-  fluid_settings_setnum(dev->settings, "synth.sample-rate", kSampleRate);
-  fluid_settings_setnum(dev->settings, "synth.gain", kGain);
-  fluid_settings_setint(dev->settings, "synth.cpu-cores", 1);
-  fluid_settings_setstr(dev->settings, "audio.pulseaudio.media-role", "music");
+  fs->fluid_settings_setnum(dev->settings, "synth.sample-rate", kSampleRate);
+  fs->fluid_settings_setnum(dev->settings, "synth.gain", kGain);
+  fs->fluid_settings_setint(dev->settings, "synth.cpu-cores", 1);
+  fs->fluid_settings_setstr(dev->settings, "audio.pulseaudio.media-role", "music");
   // Background music needs no short latency: large periods wake the output
   // thread a few dozen times a second instead of hundreds.
-  fluid_settings_setint(dev->settings, "audio.period-size", kPeriodFrames);
-  fluid_settings_setint(dev->settings, "audio.periods", kPeriods);
-  dev->synth = new_fluid_synth(dev->settings);
+  fs->fluid_settings_setint(dev->settings, "audio.period-size", kPeriodFrames);
+  fs->fluid_settings_setint(dev->settings, "audio.periods", kPeriods);
+  dev->synth = fs->new_fluid_synth(dev->settings);
   if (!dev->synth) return fail(kFailed);
-  if (fluid_synth_sfload(dev->synth, QFile::encodeName(font).constData(), 1) == FLUID_FAILED)
+  if (fs->fluid_synth_sfload(dev->synth, QFile::encodeName(font).constData(), 1) == FLUID_FAILED)
     return fail(kFailed);
-  dev->player = new_fluid_player(dev->synth);
+  dev->player = fs->new_fluid_player(dev->synth);
   if (!dev->player) return fail(kFailed);
-  if (fluid_player_add_mem(dev->player, smf.constData(), size_t(smf.size())) != FLUID_OK ||
-      fluid_player_play(dev->player) != FLUID_OK)
+  if (fs->fluid_player_add_mem(dev->player, smf.constData(), size_t(smf.size())) != FLUID_OK ||
+      fs->fluid_player_play(dev->player) != FLUID_OK)
     return fail(kRefused);
   // The player reads the file at the first sound it makes: a piece it
   // cannot read (too many tracks, cut short) has ended by then.
   float left[64], right[64];
-  fluid_synth_write_float(dev->synth, 64, left, 0, 1, right, 0, 1);
-  if (fluid_player_get_status(dev->player) == FLUID_PLAYER_DONE) return fail(kRefused);
+  fs->fluid_synth_write_float(dev->synth, 64, left, 0, 1, right, 0, 1);
+  if (fs->fluid_player_get_status(dev->player) == FLUID_PLAYER_DONE) return fail(kRefused);
   if (!dev->offline) {
     for (const char* driver : kDrivers) {
-      fluid_settings_setstr(dev->settings, "audio.driver", driver);
-      dev->driver = new_fluid_audio_driver(dev->settings, dev->synth);
+      fs->fluid_settings_setstr(dev->settings, "audio.driver", driver);
+      dev->driver = fs->new_fluid_audio_driver(dev->settings, dev->synth);
       if (dev->driver) break;
     }
     if (!dev->driver) return fail(kFailed);
@@ -272,8 +301,8 @@ int sendString(const QString& command) {
       d->paused = true;
       layer().worker.post([dev = layer().device] {
         if (dev->state.load() != kPlaying) return;
-        fluid_player_stop(dev->player);
-        fluid_synth_all_notes_off(dev->synth, -1);
+        dev->fs->fluid_player_stop(dev->player);
+        dev->fs->fluid_synth_all_notes_off(dev->synth, -1);
       });
     }
     return kOk;
@@ -327,7 +356,7 @@ bool render(float* left, float* right, int frames) {
   layer().worker.drain();
   Device* d = layer().device.get();
   if (!d || d->driver || d->state.load() != kPlaying) return false;
-  return fluid_synth_write_float(d->synth, frames, left, 0, 1, right, 0, 1) == FLUID_OK;
+  return d->fs->fluid_synth_write_float(d->synth, frames, left, 0, 1, right, 0, 1) == FLUID_OK;
 }
 
 QString openDeviceName() {

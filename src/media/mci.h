@@ -12,12 +12,12 @@
 // releases any other open device first. A device that plays to its end closes
 // itself. Standard MIDI Files and RMI files (RIFF-wrapped MIDI) are played.
 //
-// The synthesiser's own work (loading the SoundFont, starting and stopping the
-// audio driver, releasing a device) runs on a thread of the layer, in the order
-// of the commands; no command waits for it. A play answers from what it can
-// see at once (the file, the SoundFont's presence); a piece the synthesiser
-// then refuses, or an audio output that cannot be started, closes the device
-// by itself, and deviceFate() tells why.
+// The synthesiser's own work (loading FluidSynth and the SoundFont, starting
+// and stopping the audio driver, releasing a device) runs on a thread of the
+// layer, in the order of the commands; no command waits for it. A play
+// answers from what it can see at once (the file, the SoundFont's presence);
+// a piece the synthesiser then refuses, or a synthesiser or audio output that
+// cannot be started, closes the device by itself, and deviceFate() tells why.
 #include <QString>
 #include <QtGlobal>
 
@@ -47,7 +47,7 @@ bool deviceExists(quint32 id);
 
 // What became of a device: still open, played to its end, closed by a
 // command or a later play, refused by the synthesiser (a file it cannot read
-// as music), or failed for want of a SoundFont or an audio output.
+// as music), or failed for want of FluidSynth, a SoundFont or an audio output.
 enum class Fate { Open, Ended, Closed, Refused, Failed };
 Fate deviceFate(quint32 id);
 

@@ -22,6 +22,8 @@
 #include <memory>
 #include <cmath>
 
+#include "media/ffmpeg.h"
+
 namespace pf16::media {
 
 namespace {
@@ -72,6 +74,9 @@ MediaPlayer::MediaPlayer(QWidget* parent) : QWidget(parent) {
   pal.setColor(QPalette::Window, Qt::black);
   setPalette(pal);
 
+  // Qt Multimedia's backend runs on FFmpeg: loaded here first, with its log
+  // silenced.
+  ffmpeg();
   player_ = new QMediaPlayer(this);
   player_->setLoops(1);
   player_->setPlaybackRate(1.0);
@@ -224,7 +229,7 @@ void MediaPlayer::attachAudioOutput() {
 // first (an address may take its time to answer); what the backend would
 // crash on is refused, with "无法播放", and the rest goes to the player. A
 // source that FFmpeg cannot read at all goes to the player too, which reports
-// its error.
+// its error; without FFmpeg itself nothing plays ("无法播放").
 void MediaPlayer::setFileName(const QString& fileName) {
   fileName_ = fileName;
   stopProbe();
@@ -267,7 +272,7 @@ void MediaPlayer::probed(quint64 generation, const QUrl& url, const ProbeResult&
   if (probe_.joinable()) probe_.join();  // it has handed its result over
   probeCancel_.reset();
   opening_ = false;
-  if (result.opened && !result.playable) {
+  if (!result.ffmpegLoaded || (result.opened && !result.playable)) {
     failed_ = true;
     updateStatus();
     return;

@@ -2,9 +2,7 @@
 
 #include <QFile>
 
-extern "C" {
-#include <libavformat/avformat.h>
-}
+#include "media/ffmpeg.h"
 
 namespace pf16::media {
 
@@ -17,14 +15,19 @@ int interrupted(void* opaque) {
 
 ProbeResult probeMedia(const QString& target, const std::atomic<bool>* cancel) {
   ProbeResult result;
-  AVFormatContext* format = avformat_alloc_context();
+  const Ffmpeg* f = ffmpeg();
+  if (!f) {
+    result.ffmpegLoaded = false;
+    return result;
+  }
+  AVFormatContext* format = f->avformat_alloc_context();
   if (!format) return result;
   format->interrupt_callback.callback = interrupted;
   format->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(cancel);
   // avformat_open_input frees the context when it fails.
-  if (avformat_open_input(&format, QFile::encodeName(target).constData(), nullptr, nullptr) < 0)
+  if (f->avformat_open_input(&format, QFile::encodeName(target).constData(), nullptr, nullptr) < 0)
     return result;
-  if (avformat_find_stream_info(format, nullptr) >= 0) {
+  if (f->avformat_find_stream_info(format, nullptr) >= 0) {
     result.opened = true;
     for (unsigned i = 0; i < format->nb_streams; ++i) {
       const AVStream* stream = format->streams[i];
@@ -33,7 +36,7 @@ ProbeResult probeMedia(const QString& target, const std::atomic<bool>* cancel) {
     }
     if (format->start_time != AV_NOPTS_VALUE) result.startMs = format->start_time / 1000;
   }
-  avformat_close_input(&format);
+  f->avformat_close_input(&format);
   return result;
 }
 

@@ -10,6 +10,7 @@
 namespace pf16::media {
 
 struct ProbeResult {
+  bool ffmpegLoaded = true;  // FFmpeg could be loaded (the backend needs it too)
   bool opened = false;     // FFmpeg could read the source's streams
   bool playable = true;    // nothing in it that the backend is known to crash on
   qint64 startMs = 0;      // the time of the source's first sample

@@ -10,14 +10,38 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/sharedlibrary.h"
+#include "media/ffmpeg.h"
+
 namespace pf16::media {
+
+namespace {
+// clang-format off
+#define PF16_MPG123_FUNCTIONS(F)                                                                   \
+  F(mpg123_init) F(mpg123_new) F(mpg123_delete) F(mpg123_param) F(mpg123_format_none)              \
+  F(mpg123_rates) F(mpg123_format) F(mpg123_open) F(mpg123_close) F(mpg123_scan)                   \
+  F(mpg123_getformat) F(mpg123_framelength) F(mpg123_tpf) F(mpg123_read) F(mpg123_seek_frame)
+// clang-format on
+
+struct Mpg123 {
+  PF16_LIBRARY_FUNCTIONS(PF16_MPG123_FUNCTIONS)
+};
+
+// libmpg123, loaded and set up with the first piece opened; nullptr when it
+// is missing or cannot be set up.
+const Mpg123* mpg123() {
+  static const LibraryFunctions<Mpg123> library(PF16_MPG123_LIBRARY);
+  static const bool ok = library.functions() && library.functions()->mpg123_init() == MPG123_OK;
+  return ok ? library.functions() : nullptr;
+}
+}  // namespace
 
 struct Mp3Play::Decoder {
   mpg123_handle* mh = nullptr;
   ~Decoder() {
     if (mh) {
-      mpg123_close(mh);
-      mpg123_delete(mh);
+      mpg123()->mpg123_close(mh);
+      mpg123()->mpg123_delete(mh);
     }
   }
 };
@@ -42,8 +66,8 @@ class Mp3Source : public QIODevice {
     size_t filled = 0;
     while (filled < want) {
       size_t done = 0;
-      const int r = mpg123_read(mh_, reinterpret_cast<unsigned char*>(data) + filled,
-                                want - filled, &done);
+      const int r = mpg123()->mpg123_read(mh_, reinterpret_cast<unsigned char*>(data) + filled,
+                                          want - filled, &done);
       filled += done;
       if (r == MPG123_NEW_FORMAT || (r == MPG123_OK && done > 0)) continue;
       if (r != MPG123_OK || done == 0) {
@@ -63,13 +87,6 @@ class Mp3Source : public QIODevice {
   bool eof_ = false;
   qint64 delivered_ = 0;
 };
-
-namespace {
-bool initLibrary() {
-  static const bool ok = mpg123_init() == MPG123_OK;
-  return ok;
-}
-}  // namespace
 
 Mp3Play::Mp3Play(QObject* parent) : QObject(parent) {
   positionTimer_.setInterval(kPositionIntervalMs);
@@ -97,37 +114,38 @@ void Mp3Play::closeTrack() {
 
 int Mp3Play::OpenTrack(const QString& path, const QString&) {
   closeTrack();
-  if (!initLibrary()) return kError;
+  const Mpg123* f = mpg123();
+  if (!f) return kError;
   auto dec = std::make_unique<Decoder>();
   int err = MPG123_OK;
-  dec->mh = mpg123_new(nullptr, &err);
+  dec->mh = f->mpg123_new(nullptr, &err);
   if (!dec->mh) return kError;
-  mpg123_param(dec->mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  f->mpg123_param(dec->mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
   // Past damaged stretches of any length: look for the next frame to the end
   // of the file, not only within the next kilobyte.
-  mpg123_param(dec->mh, MPG123_RESYNC_LIMIT, -1, 0.0);
+  f->mpg123_param(dec->mh, MPG123_RESYNC_LIMIT, -1, 0.0);
   // 16-bit output at the piece's own rate and channels.
-  mpg123_format_none(dec->mh);
+  f->mpg123_format_none(dec->mh);
   const long* rates = nullptr;
   size_t rateCount = 0;
-  mpg123_rates(&rates, &rateCount);
+  f->mpg123_rates(&rates, &rateCount);
   for (size_t i = 0; i < rateCount; ++i)
-    mpg123_format(dec->mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    f->mpg123_format(dec->mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
 
-  int rc = mpg123_open(dec->mh, QFile::encodeName(path).constData());
+  int rc = f->mpg123_open(dec->mh, QFile::encodeName(path).constData());
   if (rc != MPG123_OK) return rc < 0 ? rc : kError;
   // A full scan gives the exact frame count.
-  rc = mpg123_scan(dec->mh);
+  rc = f->mpg123_scan(dec->mh);
   if (rc != MPG123_OK) return rc < 0 ? rc : kError;
   long rate = 0;
   int channels = 0, encoding = 0;
-  rc = mpg123_getformat(dec->mh, &rate, &channels, &encoding);
+  rc = f->mpg123_getformat(dec->mh, &rate, &channels, &encoding);
   if (rc != MPG123_OK) return rc < 0 ? rc : kError;
-  const off_t frames = mpg123_framelength(dec->mh);
-  const double tpf = mpg123_tpf(dec->mh);
+  const off_t frames = f->mpg123_framelength(dec->mh);
+  const double tpf = f->mpg123_tpf(dec->mh);
   if (frames <= 0 || tpf <= 0.0) return kError;
-  mpg123_format_none(dec->mh);
-  mpg123_format(dec->mh, rate, channels, encoding);
+  f->mpg123_format_none(dec->mh);
+  f->mpg123_format(dec->mh, rate, channels, encoding);
 
   format_ = QAudioFormat();
   format_.setSampleRate(int(rate));
@@ -144,12 +162,13 @@ int Mp3Play::OpenTrack(const QString& path, const QString&) {
 
 int Mp3Play::startAt(int frame) {
   stopSink();
-  const off_t at = mpg123_seek_frame(dec_->mh, off_t(frame), SEEK_SET);
+  const off_t at = mpg123()->mpg123_seek_frame(dec_->mh, off_t(frame), SEEK_SET);
   if (at < 0) return int(at);
   // Each start has an output of its own: one that was started on an empty
   // source (a move to the end) or broke down is not trusted again.
   if (sink_) sink_->deleteLater();
   sink_.clear();
+  ffmpeg();  // Qt Multimedia's backend runs on FFmpeg: loaded first, with its log silenced
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
   if (device.isNull()) return kError;
   sink_ = new QAudioSink(device, format_);
