@@ -68,10 +68,24 @@ CREATE TABLE 用户信息 (
   成长能力人格因素 TEXT
 );
 
--- The statistics read the standard scores and the sex from this narrow
--- index instead of whole rows. The sex comes last, so a query by sex alone
--- still reads the table in its own order. The program adds the index to a
--- file without it.
-CREATE INDEX 用户信息_统计 ON 用户信息 (
-  A标, B标, C标, E标, F标, G标, H标, I标, L标, M标, N标, O标, Q1标, Q2标, Q3标, Q4标, 性别
-);
+-- The statistics read each standard score and the sex from an index of
+-- their own instead of whole rows, so a query of one score reads only that
+-- narrow index. The sex comes last, so a query by sex alone still reads the
+-- table in its own order. The program adds the indexes to a file without
+-- them.
+CREATE INDEX 用户信息_统计_A标 ON 用户信息 (A标, 性别);
+CREATE INDEX 用户信息_统计_B标 ON 用户信息 (B标, 性别);
+CREATE INDEX 用户信息_统计_C标 ON 用户信息 (C标, 性别);
+CREATE INDEX 用户信息_统计_E标 ON 用户信息 (E标, 性别);
+CREATE INDEX 用户信息_统计_F标 ON 用户信息 (F标, 性别);
+CREATE INDEX 用户信息_统计_G标 ON 用户信息 (G标, 性别);
+CREATE INDEX 用户信息_统计_H标 ON 用户信息 (H标, 性别);
+CREATE INDEX 用户信息_统计_I标 ON 用户信息 (I标, 性别);
+CREATE INDEX 用户信息_统计_L标 ON 用户信息 (L标, 性别);
+CREATE INDEX 用户信息_统计_M标 ON 用户信息 (M标, 性别);
+CREATE INDEX 用户信息_统计_N标 ON 用户信息 (N标, 性别);
+CREATE INDEX 用户信息_统计_O标 ON 用户信息 (O标, 性别);
+CREATE INDEX 用户信息_统计_Q1标 ON 用户信息 (Q1标, 性别);
+CREATE INDEX 用户信息_统计_Q2标 ON 用户信息 (Q2标, 性别);
+CREATE INDEX 用户信息_统计_Q3标 ON 用户信息 (Q3标, 性别);
+CREATE INDEX 用户信息_统计_Q4标 ON 用户信息 (Q4标, 性别);

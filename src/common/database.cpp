@@ -5,6 +5,7 @@
 #include <QAtomicInteger>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
@@ -65,12 +66,13 @@ sqlite3* handleOf(QSqlDatabase& db) {
 
 }  // namespace
 
-QString statisticsIndexSql() {
-  QStringList columns;
-  for (int i = 0; i < kFactorCount; ++i) columns << standardScoreField(i);
-  columns << QStringLiteral("性别");
-  return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON 用户信息 (%2)")
-      .arg(QString::fromUtf8(kStatisticsIndex), columns.join(QStringLiteral(", ")));
+QString statisticsIndexName(int factor) {
+  return QStringLiteral("用户信息_统计_") + standardScoreField(factor);
+}
+
+QString statisticsIndexSql(int factor) {
+  return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON 用户信息 (%2, 性别);")
+      .arg(statisticsIndexName(factor), standardScoreField(factor));
 }
 
 QString databasePath() { return programFile(QStringLiteral("16pf.mdb")); }
@@ -161,24 +163,38 @@ Connection::Connection(const QString& path) : name_(nextConnectionName()), path_
   }
   // One read of the schema: an empty file reads as a database without
   // tables, and is refused as a damaged file is, never written to; a file
-  // written before the statistics index gets it below where it can be
-  // written. A file that cannot (read-only, or not our tables) is used as it is.
-  q.prepare(QStringLiteral("SELECT count(*) FILTER (WHERE type = 'table'), "
-                           "count(*) FILTER (WHERE type = 'index' AND name = ?) FROM sqlite_master"));
-  q.addBindValue(QString::fromUtf8(kStatisticsIndex));
-  if (!q.exec() || !q.next()) {
+  // written before the statistics indexes gets them below where it can be
+  // written, and loses the former index they replace. A file that cannot
+  // (read-only, or not our tables) is used as it is.
+  if (!q.exec(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('table', 'index')"))) {
     error_ = engineError(q.lastError());
     return;
   }
-  if (q.value(0).toInt() == 0) {
+  bool tables = false;
+  QSet<QString> indexes;
+  while (q.next()) {
+    if (q.value(0).toString() == QLatin1String("table"))
+      tables = true;
+    else
+      indexes.insert(q.value(1).toString());
+  }
+  if (q.lastError().isValid()) {
+    error_ = engineError(q.lastError());
+    return;
+  }
+  q.finish();
+  if (!tables) {
     error_ = fileErrorMessage(path, notProgramDatabaseCause() + QStringLiteral("。"));
     return;
   }
-  const bool indexed = q.value(1).toInt() > 0;
-  q.finish();
+  QString script;
+  if (indexes.contains(QString::fromUtf8(kFormerStatisticsIndex)))
+    script += QStringLiteral("DROP INDEX %1;\n").arg(quotedName(QString::fromUtf8(kFormerStatisticsIndex)));
+  for (int i = 0; i < kFactorCount; ++i)
+    if (!indexes.contains(statisticsIndexName(i))) script += statisticsIndexSql(i) + QLatin1Char('\n');
   sqlite3* h = handleOf(db_);
-  if (!indexed && fi.isWritable() && h && sqlite3_db_readonly(h, "main") == 0)
-    q.exec(statisticsIndexSql());
+  if (!script.isEmpty() && fi.isWritable() && h && sqlite3_db_readonly(h, "main") == 0)
+    runScript(h, script, nullptr);
   registerFunctions(db_);
   ok_ = true;
 }

@@ -14,10 +14,14 @@ namespace pf16::db {
 // 16pf.mdb in the program's folder.
 QString databasePath();
 
-// The index of 用户信息 that the statistics read (the sex and the 16
-// standard scores), and the statement that creates it where it is missing.
-inline constexpr char kStatisticsIndex[] = "用户信息_统计";
-QString statisticsIndexSql();
+// The indexes of 用户信息 that the statistics read, one per standard score
+// (factor 0 .. 15) on that score and the sex, and the statement that creates
+// one where it is missing.
+QString statisticsIndexName(int factor);
+QString statisticsIndexSql(int factor);
+// The single index of all 16 scores and the sex that files had before; it is
+// dropped where the indexes above are added.
+inline constexpr char kFormerStatisticsIndex[] = "用户信息_统计";
 
 // One connection to a database file, as each window's data source and each
 // handler's queries open their own. The file must exist (the program never

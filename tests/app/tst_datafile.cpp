@@ -32,6 +32,7 @@
 #include "records/backup.h"
 #include "records/classifiedquery.h"
 #include "records/recordbrowser.h"
+#include "records/statistics.h"
 #include "records/statisticswindows.h"
 #include "records_support.h"
 #include "testenv.h"
@@ -189,9 +190,10 @@ void readOnlyScenario(test::MessageBoxes* boxes, const QString& elsewhere) {
     check("browse next", boxes->shown().isEmpty() && test::caption(browser, 86) == "受测者1");
     ClassifiedQuery* query = test::showQuery();
     check("query", boxes->shown().isEmpty() && query->grid()->rowCount() == 3);
-    Forms::showModeless(Forms::get<records::StatisticsWindowAll>());
-    check("statistics",
-          boxes->shown().isEmpty() && Forms::isLoaded<records::StatisticsWindowAll>());
+    auto* statistics = Forms::get<records::StatisticsWindowAll>();
+    Forms::showModeless(statistics);
+    check("statistics", boxes->shown().isEmpty() && Forms::isLoaded<records::StatisticsWindowAll>() &&
+                            test::caption(statistics, records::kTotalCountLabel) == "3");
     PersonalDataWindow* intake = test::loadIntake({});
     check("start a test", boxes->shown().isEmpty() &&
                               intake->control<QLineEdit>("Text3")->text() == "4");
@@ -355,7 +357,8 @@ class TestDataFile : public QObject {
   }
 
   // A read-only program folder or file: reading works, writes are refused
-  // with a message that the file cannot be written, and nothing changes.
+  // with a message that the file cannot be written, and nothing changes,
+  // not even in a file written before the statistics indexes.
   void readOnlyFolderOrFile_data() {
     QTest::addColumn<bool>("folderReadOnly");
     QTest::newRow("read-only folder") << true;
@@ -367,6 +370,12 @@ class TestDataFile : public QObject {
     QVERIFY(test::insertSampleRecords(3));
     QTemporaryDir elsewhere;
     const QString db = folder.databasePath();
+    {
+      Lone older(db);
+      QCOMPARE(sqlite3_exec(older.h, test::formerStatisticsIndexScript().toUtf8().constData(), nullptr,
+                            nullptr, nullptr),
+               SQLITE_OK);
+    }
     const bool root = geteuid() == 0;
     // The folders are open to the child; the one that is not to be written is
     // closed to it, by its permissions (as nobody when the test runs as root).

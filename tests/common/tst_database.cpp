@@ -222,50 +222,62 @@ class TestDatabase : public QObject {
     QCOMPARE(c.scalar("SELECT 答案 FROM 个性因素 WHERE 题号=2")->toString(), QString(""));
   }
 
-  // The statistics read the standard scores and the sex from an index: in
-  // every new file, added to a file opened without it, and left out where a
-  // file's table cannot take it.
-  void statisticsIndex() {
+  // The statistics read each standard score with the sex from an index of
+  // its own: in every new file, added to a file opened without them (which
+  // loses the former single index), and left out where a file's table
+  // cannot take them.
+  void statisticsIndexes() {
     test::ProgramFolder folder;
-    const QString name = QString::fromUtf8(db::kStatisticsIndex);
-    auto columns = [&](db::Connection& c) {
+    const QString former = QString::fromUtf8(db::kFormerStatisticsIndex);
+    auto columns = [](db::Connection& c, const QString& index) {
       QStringList out;
-      auto q = c.exec("SELECT name FROM pragma_index_info(?)", {name});
+      auto q = c.exec("SELECT name FROM pragma_index_info(?)", {index});
       while (q && q->next()) out << q->value(0).toString();
       return out;
     };
-    QStringList want;
-    for (int i = 0; i < kFactorCount; ++i) want << standardScoreField(i);
-    want << "性别";
+    auto hasIndexes = [&](db::Connection& c) {
+      for (int i = 0; i < kFactorCount; ++i)
+        if (columns(c, db::statisticsIndexName(i)) != QStringList{standardScoreField(i), "性别"})
+          return false;
+      return true;
+    };
+    QStringList wide;
+    for (int i = 0; i < kFactorCount; ++i) wide << standardScoreField(i);
+    wide << "性别";
     {
       db::Connection c;
-      QCOMPARE(columns(c), want);
-      // Every statistics query reads the index alone.
+      QVERIFY(hasIndexes(c));
+      QVERIFY(columns(c, former).isEmpty());
+      // Every statistics query reads one of the indexes, and none the table.
       for (auto scope : {records::StatisticsScope::All, records::StatisticsScope::Men,
                          records::StatisticsScope::Women})
         for (const records::StatisticsQuery& s : records::statisticsQueries(scope)) {
           auto plan = c.exec("EXPLAIN QUERY PLAN " + s.sql);
-          QVERIFY(plan && plan->next());
-          QVERIFY2(plan->value(3).toString().contains("COVERING INDEX " + name),
-                   qPrintable(s.sql + ": " + plan->value(3).toString()));
+          QStringList steps;
+          while (plan && plan->next()) steps << plan->value(3).toString();
+          QVERIFY2(steps.size() == 1 && steps[0].contains("COVERING INDEX 用户信息_统计_"),
+                   qPrintable(s.sql + ": " + steps.join("; ")));
         }
-      QVERIFY(c.exec("DROP INDEX " + name));
-      QVERIFY(columns(c).isEmpty());
+      // An older file: the former index instead of these.
+      QString error;
+      QVERIFY2(db::runScript(c.handle(), test::formerStatisticsIndexScript(), &error), qPrintable(error));
+      QCOMPARE(columns(c, former), wide);
+      QVERIFY(columns(c, db::statisticsIndexName(0)).isEmpty());
     }
     {
-      db::Connection c;  // an older file: the index is added when it opens
-      QCOMPARE(columns(c), want);
+      db::Connection c;  // the indexes are added when it opens, the former one goes
+      QVERIFY(hasIndexes(c));
+      QVERIFY(columns(c, former).isEmpty());
     }
-    // A file whose table lacks the fields still opens, without the index.
+    // A file whose table lacks the fields still opens, without the indexes.
     {
       db::Connection c;
-      QVERIFY(c.exec("DROP INDEX " + name));
       QVERIFY(c.exec("DROP TABLE 用户信息"));
       QVERIFY(c.exec("CREATE TABLE 用户信息 (姓名 TEXT)"));
     }
     db::Connection c;
     QVERIFY2(c.ok(), qPrintable(c.error()));
-    QVERIFY(columns(c).isEmpty());
+    QVERIFY(columns(c, db::statisticsIndexName(0)).isEmpty());
   }
 
   void buildWritesDatabaseAndNeverOverwrites() {

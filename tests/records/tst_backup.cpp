@@ -627,6 +627,7 @@ class TestBackup : public QObject {
                                   << "UPDATE 用户信息 SET 姓名 = '张三' WHERE rowid = 3;"
                                      "CREATE UNIQUE INDEX 一人一条 ON 用户信息 (姓名);";
     QTest::newRow("other page size") << "PRAGMA page_size=1024;" << "" << "";
+    QTest::newRow("former statistics index") << "" << "" << test::formerStatisticsIndexScript();
   }
   void restoreTakesOnlyTheRecords() {
     QFETCH(QString, before);

@@ -9,6 +9,7 @@
 #include "app/helpprocess.h"
 #include "common/appinfo.h"
 #include "common/database.h"
+#include "common/types.h"
 
 namespace pf16::test {
 
@@ -23,6 +24,16 @@ bool makeDatabase(const QString& path) {
       &error);
   if (!ok) qWarning("makeDatabase: %s", qPrintable(error));
   return ok;
+}
+
+QString formerStatisticsIndexScript() {
+  QString drop, columns;
+  for (int i = 0; i < kFactorCount; ++i) {
+    drop += QStringLiteral("DROP INDEX %1;\n").arg(db::statisticsIndexName(i));
+    columns += standardScoreField(i) + QStringLiteral(", ");
+  }
+  return drop + QStringLiteral("CREATE INDEX %1 ON 用户信息 (%2性别);\n")
+                    .arg(QString::fromUtf8(db::kFormerStatisticsIndex), columns);
 }
 
 ProgramFolder::ProgramFolder(bool withDatabase) {

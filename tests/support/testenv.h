@@ -25,6 +25,10 @@ QString binDir();
 // Creates a database file from the project's SQL (schema and placeholder items).
 bool makeDatabase(const QString& path);
 
+// SQL that turns a file of today's schema into one written before the score
+// indexes of the statistics: their single former index instead of them.
+QString formerStatisticsIndexScript();
+
 // A temporary program folder holding 16pf.mdb; it becomes the program's
 // folder for the life of this object. The destructor unloads every window and
 // resets the test hooks.
