@@ -2,6 +2,7 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QThreadPool>
 #include <cmath>
 
 #include "media/swf/swfplayer.h"
@@ -17,6 +18,23 @@ namespace {
 // Memory for kept frames: the shipped banner's 160 frames at the main
 // window's size take about 18 MiB.
 constexpr qint64 kFrameCacheBytes = qint64(24) << 20;
+
+// Qt's raster engine cuts each large fill into pieces for the global thread
+// pool and waits for them. For a picture the size of the banner, waking many
+// threads costs more than the fill: while a frame is drawn, the pool runs the
+// pieces on one thread. The pieces are the same, and so is every pixel.
+class OnePoolThread {
+ public:
+  OnePoolThread() : before_(QThreadPool::globalInstance()->maxThreadCount()) {
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+  }
+  ~OnePoolThread() { QThreadPool::globalInstance()->setMaxThreadCount(before_); }
+  OnePoolThread(const OnePoolThread&) = delete;
+  OnePoolThread& operator=(const OnePoolThread&) = delete;
+
+ private:
+  int before_;
+};
 }  // namespace
 
 ShockwaveFlash::~ShockwaveFlash() { stopReading(); }
@@ -144,6 +162,7 @@ QImage ShockwaveFlash::cachedFrame(const QPainter& p) {
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);
   {
+    const OnePoolThread onePoolThread;
     QPainter ip(&image);
     player_->render(ip, QRectF(rect()), high);
   }
