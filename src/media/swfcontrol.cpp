@@ -52,6 +52,9 @@ void ShockwaveFlash::play(std::unique_ptr<swf::Movie> movie) {
   player_.reset();
   clearCache();
   if (movie) player_ = std::make_unique<swf::Player>(std::move(movie));
+  // A movie covers the whole area with its ground: what lies under the
+  // control need not be painted with it.
+  setAttribute(Qt::WA_OpaquePaintEvent, player_ != nullptr);
   updateTimer();
   update();
 }

@@ -295,17 +295,17 @@ QPainterPath Player::maskOutline(const Placed& obj, const QTransform& stage,
   QPainterPath out;
   out.setFillRule(Qt::OddEvenFill);
   const QTransform t = obj.matrix * stage;
-  auto add = [&](const QPainterPath& part) {
-    const QPainterPath mapped = t.map(part);
-    if (mapped.controlPointRect().intersects(reach)) out.addPath(mapped);
-  };
   const auto it = movie_->dictionary.find(obj.characterId);
   if (it == movie_->dictionary.end()) return out;
   if (const auto* shape = std::get_if<Shape>(&it->second)) {
     for (const ShapeLayer& layer : shape->layers)
-      for (const auto& f : layer.fills) add(f.first);
+      for (const auto& f : layer.fills)
+        if (t.mapRect(f.first.controlPointRect()).intersects(reach)) out.addPath(t.map(f.first));
   } else if (const auto* text = std::get_if<Text>(&it->second)) {
-    for (const auto& g : text->glyphs) add(text->matrix.map(g.first));
+    const QTransform glyphs = text->matrix * t;
+    for (const auto& g : text->glyphs)
+      if (glyphs.mapRect(g.first.controlPointRect()).intersects(reach))
+        out.addPath(t.map(text->matrix.map(g.first)));
   }
   return out;
 }
