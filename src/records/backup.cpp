@@ -176,11 +176,24 @@ bool RebuiltData::build(sqlite3* backup, int pageSize, QString* error) {
   const QString schema = db::schemaScript();
   if (schema.isEmpty()) return fail(error, QStringLiteral("程序中缺少数据库的表结构"));
   if (!db::runScript(h_, schema, error)) return false;
-  if ((rc = exec(h_, "BEGIN")) != SQLITE_OK) return fail(error, engineMessage(h_, rc));
+  // The schema's indexes are made again once the rows are in: built from
+  // all the rows at once, far quicker than entry by entry as rows arrive.
+  const char* kIndexes = "FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name";
+  QStringList names, statements;
+  rc = texts(h_, QByteArray("SELECT name ").append(kIndexes).constData(), QString(), &names);
+  if (rc == SQLITE_OK)
+    rc = texts(h_, QByteArray("SELECT sql ").append(kIndexes).constData(), QString(), &statements);
+  if (rc == SQLITE_OK) rc = exec(h_, "BEGIN");
+  for (const QString& name : names)
+    if (rc == SQLITE_OK) rc = exec(h_, ("DROP INDEX " + db::quotedName(name)).toUtf8().constData());
+  if (rc != SQLITE_OK) return fail(error, engineMessage(h_, rc));
   const qint64 items = copyRows(backup, h_, kItemTable, error);
   records_ = items < 0 ? -1 : copyRows(backup, h_, kRecordTable, error);
   if (records_ < 0) return false;
-  if ((rc = exec(h_, "COMMIT")) != SQLITE_OK) return fail(error, engineMessage(h_, rc));
+  for (const QString& statement : statements)
+    if (rc == SQLITE_OK) rc = exec(h_, statement.toUtf8().constData());
+  if (rc == SQLITE_OK) rc = exec(h_, "COMMIT");
+  if (rc != SQLITE_OK) return fail(error, engineMessage(h_, rc));
   return true;
 }
 
