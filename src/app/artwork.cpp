@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <future>
 
 #include "common/fonts.h"
 #include "common/types.h"
@@ -55,10 +56,10 @@ void fillGround(QPainter& p, const QRectF& r, QPointF to,
   p.fillRect(r, ground);
 }
 
-}  // namespace
-
-QPixmap splashPicture(QSize size) {
-  QPixmap pm(size);
+// The pictures are drawn into images, which a thread of their own may draw;
+// the interface thread makes them pixmaps.
+QImage drawSplash(QSize size) {
+  QImage pm(size, QImage::Format_RGB32);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r(QPointF(0, 0), QSizeF(size));
@@ -89,11 +90,12 @@ QPixmap splashPicture(QSize size) {
     p.drawText(QRectF(r.width() * 0.07, r.height() * l.top, r.width() * 0.9, r.height() * l.height),
                Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(l.text));
   }
+  p.end();
   return pm;
 }
 
-QPixmap profilePicture(QSize size) {
-  QPixmap pm(size);
+QImage drawProfileSheet(QSize size) {
+  QImage pm(size, QImage::Format_RGB32);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r(QPointF(0, 0), QSizeF(size));
@@ -108,13 +110,14 @@ QPixmap profilePicture(QSize size) {
 
   const QRectF chart(r.width() * 0.16, r.height() * 0.22, r.width() * 0.72, r.height() * 0.70);
   drawProfile(p, chart, QColor(150, 175, 215), QColor(220, 40, 40), true);
+  p.end();
   return pm;
 }
 
-QIcon programIcon() {
-  QIcon icon;
+QList<QImage> drawIcon(QSize) {
+  QList<QImage> sides;
   for (int side : {16, 32, 48}) {
-    QPixmap pm(side, side);
+    QImage pm(side, side, QImage::Format_ARGB32_Premultiplied);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -129,9 +132,61 @@ QIcon programIcon() {
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, QStringLiteral("16"));
-    icon.addPixmap(pm);
+    p.end();
+    sides << pm;
   }
+  return sides;
+}
+
+// A picture of one size, drawn on a thread of its own once started.
+template <typename Picture>
+class Drawing {
+ public:
+  using Draw = Picture (*)(QSize);
+  explicit Drawing(Draw draw) : draw_(draw) {}
+  void start(QSize size) {
+    size_ = size;
+    future_ = std::async(std::launch::async, draw_, size);
+  }
+  // The picture started at that size, else one drawn now.
+  Picture take(QSize size) {
+    if (future_.valid() && size == size_) return future_.get();
+    return draw_(size);
+  }
+
+ private:
+  Draw draw_;
+  QSize size_;
+  std::future<Picture> future_;
+};
+
+struct Drawings {
+  Drawing<QImage> splash{drawSplash};
+  Drawing<QImage> profile{drawProfileSheet};
+  Drawing<QList<QImage>> icon{drawIcon};
+};
+
+Drawings& drawings() {
+  static Drawings d;
+  return d;
+}
+
+}  // namespace
+
+QPixmap splashPicture(QSize size) { return QPixmap::fromImage(drawings().splash.take(size)); }
+
+QPixmap profilePicture(QSize size) { return QPixmap::fromImage(drawings().profile.take(size)); }
+
+QIcon programIcon() {
+  QIcon icon;
+  for (const QImage& side : drawings().icon.take(QSize())) icon.addPixmap(QPixmap::fromImage(side));
   return icon;
+}
+
+void drawPicturesInBackground(QSize splash, QSize profile) {
+  drawings().splash.start(splash);
+  drawings().profile.start(profile);
+  drawings().icon.start(QSize());
 }
 
 }  // namespace pf16::app

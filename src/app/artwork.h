@@ -13,4 +13,11 @@ QPixmap profilePicture(QSize size);
 // The window icon.
 QIcon programIcon();
 
+// Starts drawing the splash's picture, the main window's picture and the
+// icon, at these sizes, each on a thread of its own, while the windows are
+// built; the functions above then hand them over, waiting for them where need
+// be. Pictures not started here, or asked for at another size, are drawn
+// when they are asked for.
+void drawPicturesInBackground(QSize splash, QSize profile);
+
 }  // namespace pf16::app

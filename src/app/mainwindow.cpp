@@ -85,7 +85,6 @@ ClickLabel* clickLabel(QWidget* parent, const QString& name, int x, int y, int w
 MainWindow::MainWindow() : Form(kDesignName) {
   setCaption(QStringLiteral("Lumatra之16PF性格特质测试 VER 3.3      Kestrune     Http：//") +
              hostName(HomePageAddress));
-  setWindowIcon(programIcon());
   setBackColor(kBack);
 
   menuBar_ = new QMenuBar(this);
@@ -106,7 +105,12 @@ MainWindow::MainWindow() : Form(kDesignName) {
   connectStatisticsCommands();
   connectHelpCommands();
   connectMediaCommands();
+  // Drawn on threads of their own meanwhile (startProgram): set last.
+  setWindowIcon(programIcon());
+  control<ClickLabel>(QStringLiteral("Image2"))->setPixmap(profilePicture(profilePictureSize()));
 }
+
+QSize MainWindow::profilePictureSize() { return pxSize(3900, 1995); }
 
 void MainWindow::buildTopRow() {
   ui::button(client_, QStringLiteral("Command2"), QStringLiteral("开  始"), -120, 0, 1095, 375);
@@ -132,8 +136,7 @@ void MainWindow::buildIntroduction() {
   banner->setObjectName(QStringLiteral("ShockwaveFlash1"));
   banner->setGeometry(pxRect(0, 3720, 7935, 1095));
 
-  ClickLabel* picture = clickLabel(client_, QStringLiteral("Image2"), 2160, 5040, 3900, 1995);
-  picture->setPixmap(profilePicture(pxSize(3900, 1995)));
+  clickLabel(client_, QStringLiteral("Image2"), 2160, 5040, 3900, 1995);
 
   ClickLabel* display = clickLabel(client_, QStringLiteral("Label2"), 3240, 7200, 1815, 255);
   display->setText(QStringLiteral("最佳显示效果：800 * 600"));

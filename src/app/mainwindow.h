@@ -23,6 +23,8 @@ class MainWindow : public Form {
   MainWindow();
   void load() override;
   void unloadHandler() override;
+  // The size of its picture ("Image2").
+  static QSize profilePictureSize();
 
   // StartTest: shows the test instructions window, modeless.
   void startTest();

@@ -22,7 +22,6 @@ Splash::Splash() : Form(kDesignName) {
   setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::SplashScreen);
   setClientSizeTwips(kClientW, kClientH);
   setCentredOnScreen(true);
-  picture_ = splashPicture(pxSize(kClientW, kClientH));
 
   timer_ = new QTimer(this);
   timer_->setObjectName(QStringLiteral("Timer1"));
@@ -37,8 +36,12 @@ Splash::Splash() : Form(kDesignName) {
   progress_->setVisible(false);
 }
 
+QSize Splash::pictureSize() { return pxSize(kClientW, kClientH); }
+
 void Splash::load() {
   Forms::get<MainWindow>();
+  // Drawn while the main window loaded, where the program's start began it.
+  picture_ = splashPicture(pictureSize());
   timer_->start();
 }
 

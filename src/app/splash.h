@@ -16,6 +16,8 @@ class Splash : public Form {
   static constexpr QLatin1String kDesignName{"frmzylsplash"};
   Splash();
   void load() override;
+  // The size of its picture, which fills it.
+  static QSize pictureSize();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
