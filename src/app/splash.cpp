@@ -39,10 +39,13 @@ Splash::Splash() : Form(kDesignName) {
 QSize Splash::pictureSize() { return pxSize(kClientW, kClientH); }
 
 void Splash::load() {
+  // The timer runs from the splash's load: the main window's load below takes
+  // longer than one interval, so the first tick comes as soon as the event
+  // loop runs; later ticks come one interval apart, none is made up.
+  timer_->start();
   Forms::get<MainWindow>();
   // Drawn while the main window loaded, where the program's start began it.
   picture_ = splashPicture(pictureSize());
-  timer_->start();
 }
 
 void Splash::tick() {

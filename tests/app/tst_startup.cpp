@@ -18,6 +18,26 @@ using app::Splash;
 
 class TestStartup : public QObject {
   Q_OBJECT
+  // Looks at the splash's timer when the main window's first control is
+  // added, in the middle of the main window's load, and counts its ticks
+  // from then on.
+  struct TimerSeenFromMainLoad : QObject {
+    bool looked = false, running = false;
+    int ticks = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (!looked && e->type() == QEvent::ChildAdded &&
+          o->objectName() == QLatin1String("formzylmain")) {
+        if (Splash* s = Forms::peek<Splash>()) {
+          looked = true;
+          auto* timer = s->findChild<QTimer*>("Timer1");
+          running = timer->isActive();
+          connect(timer, &QTimer::timeout, this, [this] { ++ticks; });
+        }
+      }
+      return false;
+    }
+  };
+
  private slots:
   void splashDesign() {
     test::ProgramFolder folder;
@@ -78,12 +98,17 @@ class TestStartup : public QObject {
   void startProgramRunsTheSplash() {
     test::ProgramFolder folder;
     test::ProgramEnd end;
+    // The splash's timer already runs while the main window loads.
+    TimerSeenFromMainLoad seen;
+    qApp->installEventFilter(&seen);
     app::startProgram();
+    qApp->removeEventFilter(&seen);
+    QVERIFY(seen.looked);
+    QVERIFY(seen.running);
     Splash* s = Forms::peek<Splash>();
     QVERIFY(s && s->isVisible());
     QVERIFY(Forms::isLoaded<MainWindow>());
-    int ticks = 0;
-    connect(s->findChild<QTimer*>("Timer1"), &QTimer::timeout, this, [&] { ++ticks; });
+    const int& ticks = seen.ticks;
     MainWindow* m = Forms::peek<MainWindow>();
     QTRY_VERIFY_WITH_TIMEOUT(m->isVisible(), 20000);
     QCOMPARE(ticks, 101);
