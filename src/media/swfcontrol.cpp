@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QThreadPool>
 #include <cmath>
+#include <cstring>
 
 #include "media/swf/swfplayer.h"
 
@@ -102,7 +103,7 @@ int ShockwaveFlash::totalFrames() const { return player_ ? player_->frameCount()
 void ShockwaveFlash::gotoFrame(int frame) {
   if (!player_) return;
   player_->gotoFrame(frame);
-  update();
+  showFrame();
 }
 
 void ShockwaveFlash::nextFrame() {
@@ -112,7 +113,7 @@ void ShockwaveFlash::nextFrame() {
     return;
   }
   if (player_->changed()) {
-    update();
+    showFrame();
     return;
   }
   // The same picture as the frame before: nothing to draw, and the kept
@@ -131,7 +132,54 @@ void ShockwaveFlash::updateTimer() {
   }
 }
 
-void ShockwaveFlash::clearCache() { cache_ = FrameCache(); }
+void ShockwaveFlash::clearCache() {
+  cache_ = FrameCache();
+  shown_ = QImage();
+}
+
+namespace {
+// The smallest rectangle holding every pixel in which two pictures of one
+// size and format differ; empty when they are the same.
+QRect changedRect(const QImage& a, const QImage& b) {
+  const int bytesPerPixel = a.depth() / 8;
+  const int rowBytes = a.width() * bytesPerPixel;
+  int top = -1, bottom = -1, left = a.width(), right = -1;
+  for (int y = 0; y < a.height(); ++y) {
+    const uchar* ra = a.constScanLine(y);
+    const uchar* rb = b.constScanLine(y);
+    if (std::memcmp(ra, rb, size_t(rowBytes)) == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    int first = 0, last = rowBytes - 1;
+    while (ra[first] == rb[first]) ++first;
+    while (ra[last] == rb[last]) --last;
+    left = std::min(left, first / bytesPerPixel);
+    right = std::max(right, last / bytesPerPixel);
+  }
+  if (top < 0) return {};
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+}  // namespace
+
+void ShockwaveFlash::showFrame() {
+  const QImage next = keptFrame();
+  if (next.isNull() || shown_.isNull() || next.size() != shown_.size() ||
+      next.format() != shown_.format() || next.devicePixelRatio() != shown_.devicePixelRatio()) {
+    shown_ = next;
+    update();
+    return;
+  }
+  const QRect changed = changedRect(shown_, next);
+  shown_ = next;
+  if (changed.isEmpty()) return;
+  // In the control's pixels, rounded outwards.
+  const qreal ratio = next.devicePixelRatio();
+  const QPoint topLeft(int(std::floor(changed.left() / ratio)),
+                       int(std::floor(changed.top() / ratio)));
+  const QPoint end(int(std::ceil((changed.right() + 1) / ratio)),
+                   int(std::ceil((changed.bottom() + 1) / ratio)));
+  update(QRect(topLeft, end - QPoint(1, 1)));
+}
 
 QImage ShockwaveFlash::cachedFrame(const QPainter& p) {
   // Kept frames are shown pixel for pixel: only where the painter moves by
@@ -157,11 +205,21 @@ QImage ShockwaveFlash::cachedFrame(const QPainter& p) {
     cache_.ratio = ratio;
     cache_.high = high;
   }
+  return keptFrame();
+}
+
+QImage ShockwaveFlash::keptFrame() {
+  const QSize size = cache_.size;
+  const qreal ratio = cache_.ratio;
+  const bool high = cache_.high;
+  if (size.isEmpty() || size != QSize(qRound(width() * ratio), qRound(height() * ratio)) ||
+      high != (quality_ == Quality::High))
+    return {};
   cache_.frames.resize(size_t(player_->frameCount()));
   QImage& kept = cache_.frames[size_t(player_->currentFrame())];
   if (!kept.isNull()) return kept;
   const qint64 bytes = qint64(size.width()) * size.height() * 3;
-  if (size.isEmpty() || cache_.bytes + bytes > kFrameCacheBytes) return {};
+  if (cache_.bytes + bytes > kFrameCacheBytes) return {};
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);
   {
@@ -180,6 +238,7 @@ void ShockwaveFlash::paintEvent(QPaintEvent*) {
   if (!player_) return;
   QPainter p(this);
   const QImage frame = cachedFrame(p);
+  shown_ = frame;
   if (frame.isNull())
     player_->render(p, rect(), quality_ == Quality::High);
   else

@@ -63,7 +63,13 @@ class ShockwaveFlash : public QWidget {
   // drawn before, else drawn now and kept. Null when the frames are not kept
   // (the painter scales, or they would take too much memory).
   QImage cachedFrame(const QPainter& p);
+  // The same at the size and quality of the kept frames; null when none are
+  // kept or this one cannot be.
+  QImage keptFrame();
   void clearCache();
+  // Asks for the current frame to be painted: only where it differs from the
+  // frame painted before, when both are kept frames.
+  void showFrame();
 
   QString path_;
   std::unique_ptr<swf::Player> player_;
@@ -77,6 +83,9 @@ class ShockwaveFlash : public QWidget {
     std::vector<QImage> frames;
     qint64 bytes = 0;
   } cache_;
+  // The kept frame last painted or asked for; null when the control was
+  // painted otherwise.
+  QImage shown_;
   QTimer timer_;
   bool playing_ = true;
   bool loop_ = true;

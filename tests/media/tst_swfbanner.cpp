@@ -44,6 +44,7 @@ class TestSwfBanner : public QObject {
   void keptFramesLookAsDrawn();
   void mainWindowPlaysTheBanner_data();
   void mainWindowPlaysTheBanner();
+  void screenShowsEachFrame();
 };
 
 void TestSwfBanner::bannerIsAMovingLoop() {
@@ -192,6 +193,84 @@ void TestSwfBanner::mainWindowPlaysTheBanner() {
     banner->gotoFrame(60);
     test::savePng(main, QDir(dir).filePath("mainwindow.png"));
   }
+}
+
+// Each frame is painted only where it differs from the one before: what the
+// screen shows is still the whole frame, as the window and the movie drawn
+// anew show it, and the control centre, whose frame the banner's last column
+// overlaps, is painted again only when that column changes.
+void TestSwfBanner::screenShowsEachFrame() {
+  test::ProgramFolder folder;
+  QVERIFY(QFile::copy(bannerPath(), folder.file("gg.swf")));
+  auto* main = Forms::get<app::MainWindow>();
+  auto* banner = test::ctl<media::ShockwaveFlash>(main, "ShockwaveFlash1");
+  QTRY_VERIFY_WITH_TIMEOUT(banner->hasMovie(), 30000);
+  banner->setPlaying(false);
+  // The moving text overlaps the control centre too: out of the way.
+  test::ctl<QWidget>(main, "MovingText1")->hide();
+  main->resize(pxSize(11880, 8190));
+  Forms::showModeless(main);
+  QVERIFY(QTest::qWaitForWindowExposed(main));
+
+  QWidget* centre = test::ctl<QWidget>(main, "Frame1");
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      paints += e->type() == QEvent::Paint;
+      return false;
+    }
+  } counter;
+  centre->installEventFilter(&counter);
+
+  swf::Player drawn(swf::readMovieFile(bannerPath()));
+  drawn.setKeepLayers(false);
+  auto drawAnew = [&](int f) {
+    drawn.gotoFrame(f);
+    QImage i(banner->size(), QImage::Format_RGB32);
+    QPainter p(&i);
+    drawn.render(p, QRectF(i.rect()), true);
+    return i;
+  };
+  const QRect area(banner->mapTo(main, QPoint(0, 0)), banner->size());
+  // The columns the control centre leaves free.
+  const QRect own(QPoint(0, 0), QPoint(centre->geometry().left() - area.left() - 1, area.height() - 1));
+  QVERIFY(own.width() < area.width());
+  const QRect lastColumn(area.width() - 1, 0, 1, area.height());
+  auto screen = [&] {
+    return main->screen()->grabWindow(main->winId()).toImage().convertToFormat(
+        QImage::Format_RGB32).copy(area);
+  };
+
+  banner->gotoFrame(0);
+  QTest::qWait(50);
+  QImage before = drawAnew(0);
+  int unchangedColumn = 0, changedColumn = 0;
+  for (int step = 1; step < 2 * banner->totalFrames(); ++step) {
+    counter.paints = 0;
+    banner->nextFrame();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const int f = banner->currentFrame();
+    const QImage now = screen();
+    const QImage fresh = drawAnew(f);
+    QCOMPARE(now.copy(own), fresh.copy(own));
+    if (fresh.copy(lastColumn) == before.copy(lastColumn)) {
+      ++unchangedColumn;
+      QCOMPARE(counter.paints, 0);
+    } else {
+      ++changedColumn;
+    }
+    // The window drawn anew, the control centre over the banner too.
+    if (step % 20 == 0) {
+      QImage window(main->size(), QImage::Format_RGB32);
+      main->render(&window);
+      QCOMPARE(now, window.copy(area));
+    }
+    before = fresh;
+  }
+  // Most steps leave that column as it was.
+  QVERIFY2(unchangedColumn > changedColumn && changedColumn > 0,
+           qPrintable(QString("%1 %2").arg(unchangedColumn).arg(changedColumn)));
 }
 
 PF16_TEST_MAIN(TestSwfBanner)
