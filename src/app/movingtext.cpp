@@ -1,5 +1,6 @@
 #include "app/movingtext.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -18,14 +19,19 @@ MovingText::MovingText(QWidget* parent) : QWidget(parent) {
 
 void MovingText::setText(const QString& text) {
   text_ = text;
+  textWidth_ = -1;
   offset_ = width();
   update();
 }
 
+int MovingText::textWidth() {
+  if (textWidth_ < 0) textWidth_ = fontMetrics().horizontalAdvance(text_);
+  return textWidth_;
+}
+
 void MovingText::step() {
-  const int textWidth = fontMetrics().horizontalAdvance(text_);
   offset_ -= kStepPx;
-  if (offset_ + textWidth < 0) offset_ = width();
+  if (offset_ + textWidth() < 0) offset_ = width();
   update();
 }
 
@@ -33,8 +39,13 @@ void MovingText::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setPen(palette().color(QPalette::WindowText));
   p.setFont(font());
-  const QRect r(offset_, 0, fontMetrics().horizontalAdvance(text_) + 1, height());
+  const QRect r(offset_, 0, textWidth() + 1, height());
   p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
+}
+
+void MovingText::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) textWidth_ = -1;
+  QWidget::changeEvent(event);
 }
 
 void MovingText::showEvent(QShowEvent*) { timer_.start(); }

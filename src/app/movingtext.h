@@ -23,12 +23,17 @@ class MovingText : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The text's width in pixels, measured once for each text and font.
+  int textWidth();
+
   QString text_;
+  int textWidth_ = -1;
   int offset_ = 0;
   QTimer timer_;
 };

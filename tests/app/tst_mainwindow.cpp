@@ -281,6 +281,17 @@ class TestMainWindow : public QObject {
     const int textWidth = marquee->fontMetrics().horizontalAdvance(marquee->text());
     for (int i = 0; i < marquee->width() + textWidth + 2; ++i) marquee->step();
     QVERIFY(marquee->textOffset() > -textWidth);  // came round again
+    // With a larger font the text is measured anew: it leaves later.
+    const QFont font = marquee->font();
+    QFont larger = font;
+    larger.setPointSizeF(font.pointSizeF() * 2);
+    marquee->setFont(larger);
+    QVERIFY(marquee->fontMetrics().horizontalAdvance(marquee->text()) > textWidth);
+    const int past = -textWidth - 1;  // where the smaller text wraps
+    for (int i = 0; i < marquee->width() + textWidth + 2 && marquee->textOffset() != past; ++i)
+      marquee->step();
+    QCOMPARE(marquee->textOffset(), past);
+    marquee->setFont(font);
   }
 
   // StartTest from its three commands shows the instructions modeless; a
