@@ -33,10 +33,6 @@ constexpr int kCountLength = 5;
 constexpr int kMeanLength = 5;
 constexpr int kDeviationLength = 6;
 
-// The most of the file the statistics map into memory (256 MiB, some
-// 800,000 records); a larger file is read beyond it as usual.
-constexpr qint64 kStatisticsMapSize = qint64(256) << 20;
-
 }  // namespace
 
 const std::array<int, kFactorCount>& meanLabels() {
@@ -111,10 +107,6 @@ bool computeStatistics(Form* window, StatisticsScope scope, QString* error) {
     if (error) *error = c.error();
     return false;
   }
-  // The queries read the score indexes, each twice: mapped, their pages are
-  // read where they lie instead of being copied through the connection's
-  // small page cache. Where the mapping cannot be had they read as usual.
-  c.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(kStatisticsMapSize));
   for (const StatisticsQuery& q : statisticsQueries(scope)) {
     const std::optional<QVariant> v = c.scalar(q.sql);
     if (!v) {
