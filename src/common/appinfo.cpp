@@ -36,13 +36,6 @@ void initApplication() {
   // report their inner steps on the console; the program prints nothing
   // (FFmpeg's log is silenced where FFmpeg is loaded, media/ffmpeg.h).
   qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-  // FluidSynth loads the SoundFont's samples with OpenMP's threads, which by
-  // default spin for a while after each job before they sleep: about 0.2 s
-  // of CPU for nothing with each piece. They sleep at once instead, unless
-  // the user says otherwise. OpenMP reads this when it is loaded (with
-  // FluidSynth, on the music's thread), so it is set here, before any
-  // thread of ours runs.
-  if (!qEnvironmentVariableIsSet("OMP_WAIT_POLICY")) qputenv("OMP_WAIT_POLICY", "PASSIVE");
   QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
   QCoreApplication::setApplicationName(kAppTitle);
   QGuiApplication::setApplicationDisplayName(QString());

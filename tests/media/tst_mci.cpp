@@ -1,7 +1,6 @@
 // The multimedia command layer over FluidSynth: play, pause and close of MIDI
 // and RMI files, rendered into memory instead of a speaker.
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -45,18 +44,6 @@ class TestMci : public QObject {
     QVERIFY(test::writeFile(path("cut.rmi"), badRmi));
   }
   void init() { mci::setOfflineOutput(true); }
-
-  // FluidSynth's OpenMP threads, which load the SoundFont, sleep as soon as
-  // they are done instead of spinning, unless the user chose otherwise: the
-  // program sets that before OpenMP is loaded.
-  void openMpThreadsSleep() {
-    QFile file("/proc/self/environ");  // as the process was started
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QByteArray given;
-    for (const QByteArray& v : file.readAll().split('\0'))
-      if (v.startsWith("OMP_WAIT_POLICY=")) given = v.mid(16);
-    QCOMPARE(qgetenv("OMP_WAIT_POLICY"), given.isNull() ? QByteArray("PASSIVE") : given);
-  }
   void cleanup() { mci::closeAll(); }
 
   void playPauseClose_data() {
