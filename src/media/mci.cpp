@@ -2,6 +2,7 @@
 
 #include <alsa/asoundlib.h>
 #include <fluidsynth.h>
+#include <omp.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -46,6 +47,7 @@ void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
   F(new_fluid_audio_driver) F(delete_fluid_audio_driver)
 // clang-format on
 #define PF16_ALSA_FUNCTIONS(F) F(snd_lib_error_set_handler)
+#define PF16_OPENMP_FUNCTIONS(F) F(omp_set_num_threads)
 
 struct FluidSynth {
   PF16_LIBRARY_FUNCTIONS(PF16_FLUIDSYNTH_FUNCTIONS)
@@ -53,6 +55,19 @@ struct FluidSynth {
 struct Alsa {
   PF16_LIBRARY_FUNCTIONS(PF16_ALSA_FUNCTIONS)
 };
+struct OpenMp {
+  PF16_LIBRARY_FUNCTIONS(PF16_OPENMP_FUNCTIONS)
+};
+
+// FluidSynth loads a SoundFont's samples with OpenMP, on a thread for each
+// core, and OpenMP's threads spin for a while after the job before they
+// sleep: about 0.2 s of CPU for the font, which loads no faster than on one
+// thread. The calling thread loads them alone. OpenMP is found as FluidSynth
+// finds it; a FluidSynth without it loads as it does.
+void loadSamplesOnThisThread() {
+  static const LibraryFunctions<OpenMp> openMp(PF16_FLUIDSYNTH_LIBRARY);
+  if (const OpenMp* omp = openMp.functions()) omp->omp_set_num_threads(1);
+}
 
 // FluidSynth, loaded by the synthesiser's thread with the first piece, not
 // when the program starts; nullptr when it is missing. FluidSynth and ALSA
@@ -123,6 +138,7 @@ void start(Device* dev, const QByteArray& smf, const QString& font) {
   fs->fluid_settings_setint(dev->settings, "audio.periods", kPeriods);
   dev->synth = fs->new_fluid_synth(dev->settings);
   if (!dev->synth) return fail(kFailed);
+  loadSamplesOnThisThread();
   if (fs->fluid_synth_sfload(dev->synth, QFile::encodeName(font).constData(), 1) == FLUID_FAILED)
     return fail(kFailed);
   dev->player = fs->new_fluid_player(dev->synth);

@@ -44,6 +44,18 @@ class TestMci : public QObject {
     QVERIFY(test::writeFile(path("cut.rmi"), badRmi));
   }
   void init() { mci::setOfflineOutput(true); }
+
+  // The SoundFont is loaded on the synthesiser's thread alone: the process
+  // gains no OpenMP threads with the first piece.
+  void firstPieceStartsFewThreads() {
+    auto threads = [] {
+      return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
+    const qsizetype before = threads();
+    QCOMPARE(mci::sendString("play " + path("tune.mid")), 0);
+    QVERIFY2(renderRms(0.2) > 0.005, "the piece is silent");
+    QVERIFY2(threads() <= before + 2, qPrintable(QString("%1 -> %2").arg(before).arg(threads())));
+  }
   void cleanup() { mci::closeAll(); }
 
   void playPauseClose_data() {
