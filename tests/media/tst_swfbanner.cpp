@@ -233,7 +233,7 @@ void TestSwfBanner::screenShowsEachFrame() {
   };
   const QRect area(banner->mapTo(main, QPoint(0, 0)), banner->size());
   // The columns the control centre leaves free.
-  const QRect own(QPoint(0, 0), QPoint(centre->geometry().left() - area.left() - 1, area.height() - 1));
+  const QRect own(0, 0, centre->geometry().left() - area.left(), area.height());
   QVERIFY(own.width() < area.width());
   const QRect lastColumn(area.width() - 1, 0, 1, area.height());
   auto screen = [&] {
