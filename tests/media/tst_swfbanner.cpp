@@ -213,14 +213,7 @@ void TestSwfBanner::screenShowsEachFrame() {
   QVERIFY(QTest::qWaitForWindowExposed(main));
 
   QWidget* centre = test::ctl<QWidget>(main, "Frame1");
-  struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      paints += e->type() == QEvent::Paint;
-      return false;
-    }
-  } counter;
-  centre->installEventFilter(&counter);
+  test::PaintCounter centrePaints(centre);
 
   swf::Player drawn(swf::readMovieFile(bannerPath()));
   drawn.setKeepLayers(false);
@@ -246,7 +239,7 @@ void TestSwfBanner::screenShowsEachFrame() {
   QImage before = drawAnew(0);
   int unchangedColumn = 0, changedColumn = 0;
   for (int step = 1; step < 2 * banner->totalFrames(); ++step) {
-    counter.paints = 0;
+    centrePaints.count = 0;
     banner->nextFrame();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
@@ -256,7 +249,7 @@ void TestSwfBanner::screenShowsEachFrame() {
     QCOMPARE(now.copy(own), fresh.copy(own));
     if (fresh.copy(lastColumn) == before.copy(lastColumn)) {
       ++unchangedColumn;
-      QCOMPARE(counter.paints, 0);
+      QCOMPARE(centrePaints.count, 0);
     } else {
       ++changedColumn;
     }

@@ -652,14 +652,7 @@ void TestSwfPlayer::unchangedFrameDrawsNothing() {
   fx.flash.resize(kStagePx);
   fx.flash.show();
   QVERIFY(QTest::qWaitForWindowExposed(&fx.flash));
-  struct Paints : QObject {
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      count += e->type() == QEvent::Paint;
-      return false;
-    }
-  } paints;
-  fx.flash.installEventFilter(&paints);
+  test::PaintCounter paints(&fx.flash);
   QTest::qWait(50);
   for (int frame : {1, 2, 3}) {
     const int before = paints.count;

@@ -17,6 +17,19 @@
 
 namespace pf16::test {
 
+// Counts the paint events an object receives from its construction on.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QObject* watched) { watched->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    count += e->type() == QEvent::Paint;
+    return false;
+  }
+};
+
 // Source and build folders of the project.
 QString sourceDir();
 QString dataDir();
