@@ -142,7 +142,7 @@ void Player::render(QPainter& p, const QRectF& area, bool highQuality) const {
           continue;
         }
         auto [path, made] = maskPaths.try_emplace(m.depth);
-        if (made) path->second = (m.obj.matrix * stage).map(outline(m.obj));
+        if (made) path->second = maskOutline(m.obj, stage, std::nullopt);
         q.setClipPath(path->second, Qt::IntersectClip);
       }
       q.setRenderHint(QPainter::SmoothPixmapTransform, highQuality);
@@ -291,7 +291,8 @@ QRectF Player::deviceReach(const std::vector<Op>& ops) {
 }
 
 QPainterPath Player::maskOutline(const Placed& obj, const QTransform& stage,
-                                 const QRectF& reach) const {
+                                 const std::optional<QRectF>& reach) const {
+  auto reaches = [&reach](const QRectF& part) { return !reach || part.intersects(*reach); };
   QPainterPath out;
   out.setFillRule(Qt::OddEvenFill);
   const QTransform t = obj.matrix * stage;
@@ -300,11 +301,11 @@ QPainterPath Player::maskOutline(const Placed& obj, const QTransform& stage,
   if (const auto* shape = std::get_if<Shape>(&it->second)) {
     for (const ShapeLayer& layer : shape->layers)
       for (const auto& f : layer.fills)
-        if (t.mapRect(f.first.controlPointRect()).intersects(reach)) out.addPath(t.map(f.first));
+        if (reaches(t.mapRect(f.first.controlPointRect()))) out.addPath(t.map(f.first));
   } else if (const auto* text = std::get_if<Text>(&it->second)) {
     const QTransform glyphs = text->matrix * t;
     for (const auto& g : text->glyphs)
-      if (glyphs.mapRect(g.first.controlPointRect()).intersects(reach))
+      if (reaches(glyphs.mapRect(g.first.controlPointRect())))
         out.addPath(t.map(text->matrix.map(g.first)));
   }
   return out;
@@ -374,18 +375,5 @@ QImage Player::bitmap(int id, const ColorTransform& cx) const {
   return it->second.second;
 }
 
-QPainterPath Player::outline(const Placed& obj) const {
-  QPainterPath out;
-  out.setFillRule(Qt::OddEvenFill);
-  const auto it = movie_->dictionary.find(obj.characterId);
-  if (it == movie_->dictionary.end()) return out;
-  if (const auto* shape = std::get_if<Shape>(&it->second)) {
-    for (const ShapeLayer& layer : shape->layers)
-      for (const auto& f : layer.fills) out.addPath(f.first);
-  } else if (const auto* text = std::get_if<Text>(&it->second)) {
-    for (const auto& g : text->glyphs) out.addPath(text->matrix.map(g.first));
-  }
-  return out;
-}
 
 }  // namespace pf16::swf

@@ -89,15 +89,16 @@ class Player {
   static void paintOp(QPainter& p, const Op& op);
   // Where the operations can draw on the device, with a margin.
   static QRectF deviceReach(const std::vector<Op>& ops);
-  // A mask's outline on the device, of the parts that reach into `reach`.
-  QPainterPath maskOutline(const Placed& obj, const QTransform& stage, const QRectF& reach) const;
+  // A mask's outline on the device: of the parts that reach into `reach`,
+  // or whole without it.
+  QPainterPath maskOutline(const Placed& obj, const QTransform& stage,
+                           const std::optional<QRectF>& reach) const;
   std::optional<std::vector<Layer>> makeLayers(
       const std::vector<Op>& ops,
       const std::function<void(QPainter&, const std::vector<Op>&)>& paint, const QSize& size,
       const QRectF& stageArea, bool highQuality) const;
   QBrush fillBrush(const FillStyle& f, const ColorTransform& cx) const;
   QImage bitmap(int id, const ColorTransform& cx) const;
-  QPainterPath outline(const Placed& obj) const;
 
   std::unique_ptr<Movie> movie_;
   std::map<int, Placed> list_;  // by depth
